@@ -1,0 +1,93 @@
+#include "shell/Form1.h"
+
+#include <wx/webview.h>
+
+#include "shell/EventWiring.h"
+#include "shell/Pictures.h"
+#include "shell/Twips.h"
+
+namespace parlune {
+namespace {
+
+const wxColour windowGreen(0, 64, 0);
+const wxColour frameOlive(64, 64, 0);
+const wxColour captionGrey(224, 224, 224);
+
+// A maximised window would only show empty green: the layout is fixed.
+constexpr long windowStyle = wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX;
+
+}  // namespace
+
+Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
+    : wxFrame(nullptr, wxID_ANY, "Parlune Ver1.0", wxDefaultPosition, wxDefaultSize, windowStyle)
+    , client_(new wxPanel(this))
+    , commonDialog1_(std::move(commonDialog))
+{
+    SetIcon(windowIcon());
+    client_->SetBackgroundColour(windowGreen);
+    createControls();
+    setTabOrder();
+    SetClientSize(twipsSize(this, 8415, 7320));
+    Centre();
+    wireEvents(*this);
+}
+
+void Form1::createControls()
+{
+    wxWindow* const p = client_;
+    const auto at = [p](int left, int top) { return twipsPoint(p, left, top); };
+    const auto size = [p](int width, int height) { return twipsSize(p, width, height); };
+    const auto button = [&](wxWindow* parent, const wxString& caption, int left, int top,
+                            int width, int height, bool enabled) {
+        auto* b = new wxButton(parent, wxID_ANY, caption, twipsPoint(parent, left, top),
+                               twipsSize(parent, width, height));
+        b->Enable(enabled);
+        return b;
+    };
+    const auto label = [&](const wxString& caption, int left, int top) {
+        auto* l = new wxStaticText(p, wxID_ANY, caption, at(left, top));
+        l->SetForegroundColour(captionGrey);
+        return l;
+    };
+
+    // Creation order is the stacking order: the frame goes before Exit so
+    // that Exit, which lies over the frame, is drawn on top of it.
+    list1_ = new ListBox(p, wxID_ANY, at(2760, 5640), size(3495, 1470));
+    frame1_ = new wxStaticBox(p, wxID_ANY, "Open", at(6720, 4440), size(1575, 2655));
+    frame1_->SetBackgroundColour(frameOlive);
+    frame1_->SetForegroundColour(captionGrey);
+    command4_ = button(frame1_, wxString::FromUTF8("読込"), 240, 360, 1095, 495, true);
+    command5_ = button(frame1_, wxString::FromUTF8("開く"), 240, 1080, 1095, 495, false);
+    text1_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(240, 360), size(4575, 375));
+    command1_ = button(p, wxString::FromUTF8("追加"), 7440, 360, 855, 375, false);
+    command2_ = button(p, wxString::FromUTF8("保存"), 6600, 840, 1695, 375, false);
+    command3_ = button(p, wxString::FromUTF8("終了"), 6960, 6240, 1095, 495, true);
+    webBrowser1_ = std::make_unique<BrowserPane>(p, at(240, 1560), size(6015, 3135));
+    command6_ = button(p, wxString::FromUTF8("登録消去"), 6600, 1800, 1695, 375, false);
+    label1_[0] = label(wxString::FromUTF8("登録ＵＲＬまたはローカルパス"), 240, 120);
+    text2_ = new wxTextCtrl(p, wxID_ANY, "Text2", at(840, 6360), size(4335, 270));
+    text2_->Hide();
+    command7_ = button(p, wxString::FromUTF8("参照"), 6600, 360, 855, 375, false);
+    list2_ = new ListBox(p, wxID_ANY, at(240, 5640), size(1095, 1470));
+    dtPicker1_ = new DatePicker(p, at(6600, 2280), size(1695, 255));
+    label2_[0] = label(wxString::FromUTF8("タイトル"), 240, 840);
+    text3_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(240, 1080), size(1575, 375));
+    list3_ = new ListBox(p, wxID_ANY, at(1320, 5640), size(1455, 1470));
+    label1_[1] = label(wxString::FromUTF8("登録ＵＲＬまたはローカルパス（選択）"), 2880, 5400);
+    label2_[1] = label(wxString::FromUTF8("タイトル"), 1440, 5400);
+    label3_ = label(wxString::FromUTF8("登録日"), 360, 5400);
+    command8_ = button(p, wxString::FromUTF8("選択削除"), 2880, 4920, 1095, 375, true);
+    command9_ = button(p, wxString::FromUTF8("選択削除"), 1560, 4920, 1095, 375, true);
+    command10_ = button(p, wxString::FromUTF8("選択削除"), 240, 4920, 1095, 375, true);
+    image1_ = new wxStaticBitmap(p, wxID_ANY, housePicture(), at(7320, 3000), size(480, 480));
+}
+
+void Form1::setTabOrder()
+{
+    // Tab visits the controls as their tab indexes run, address list first:
+    // List1, Text1, Add, Save, Exit, the pane, Load, Open (in the frame),
+    // Erase, Browse, List2, the picker, Text3, List3 and the three deletes.
+    frame1_->MoveAfterInTabOrder(&webBrowser1_->view());
+}
+
+}  // namespace parlune

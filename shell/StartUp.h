@@ -1,0 +1,12 @@
+#pragma once
+
+namespace parlune {
+
+class Form1;
+class SecondsClock;
+
+// What runs before the main window is first displayed: the splash for a
+// little over six seconds, then the start page and the input defaults.
+void runStartUp(Form1& form, SecondsClock& clock);
+
+}  // namespace parlune

@@ -1,0 +1,3 @@
+#include "shell/ParluneApp.h"
+
+wxIMPLEMENT_APP(parlune::ParluneApp);

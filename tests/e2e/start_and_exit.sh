@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts parlune on $DISPLAY, sees the splash and then, more than six seconds
+# later, the main window; presses Exit and expects the process to end with 0.
+set -euo pipefail
+program=$1
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+
+now() { date +%s.%N; }
+elapsed() { echo "$(now) - $1" | bc; }
+
+started=$(now)
+"$program" & pid=$!
+
+splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form2$' | head -n 1)
+echo "splash up after $(elapsed "$started") s"
+
+main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Parlune Ver1.0$' | head -n 1)
+shown=$(elapsed "$started")
+echo "main window up after $shown s"
+if (( $(echo "$shown <= 6.0" | bc) )); then
+  echo "FAIL: main window shown before the six-second wait ended" >&2
+  exit 1
+fi
+if xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1; then
+  echo "FAIL: splash still on screen with the main window" >&2
+  exit 1
+fi
+
+# Exit lies at 6960,6240 twips (464,416 px), 1095 x 495 twips (73 x 33 px).
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 500)) $((Y + 432)) click 1
+
+status=0
+timeout 10 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running after Exit" >&2; exit 1; }
+wait "$pid" || status=$?
+pid=
+echo "exit status $status"
+[ "$status" -eq 0 ]

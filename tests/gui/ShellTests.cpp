@@ -1,0 +1,111 @@
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <wx/uiaction.h>
+#include <wx/webview.h>
+
+#include "tests/support/GuiTestSupport.h"
+
+namespace parlune::test {
+namespace {
+
+struct ButtonState {
+    const char* name;
+    wxButton& (Form1::*button)() const;
+    bool enabledAtStart;
+    bool enabledAfterLoad;
+};
+
+const ButtonState buttonStates[] = {
+    {"Add", &Form1::Command1, false, true},     {"Save", &Form1::Command2, false, false},
+    {"Exit", &Form1::Command3, true, true},     {"Load", &Form1::Command4, true, true},
+    {"Open", &Form1::Command5, false, false},   {"Erase", &Form1::Command6, false, true},
+    {"Browse", &Form1::Command7, false, true},  {"delete address", &Form1::Command8, true, true},
+    {"delete title", &Form1::Command9, true, true}, {"delete date", &Form1::Command10, true, true},
+};
+
+TEST(MainWindow, OnlyLoadExitAndTheDeletesStartEnabled)
+{
+    MainWindow window;
+    for (const ButtonState& state : buttonStates)
+        EXPECT_EQ((window.form->*state.button)().IsEnabled(), state.enabledAtStart) << state.name;
+}
+
+TEST(MainWindow, LoadWithNoDataFilesEnablesAddEraseAndBrowse)
+{
+    TemporaryCurrentDirectory empty;
+    MainWindow window;
+    press(window.form->Command4());
+    for (const ButtonState& state : buttonStates)
+        EXPECT_EQ((window.form->*state.button)().IsEnabled(), state.enabledAfterLoad) << state.name;
+    EXPECT_EQ(window.form->List1().count(), 0u);
+}
+
+TEST(MainWindow, CaptionsAndPlacesFollowTheLayout)
+{
+    MainWindow window;
+    Form1& form = *window.form;
+    EXPECT_EQ(form.GetTitle(), "Parlune Ver1.0");
+    EXPECT_EQ(form.GetClientSize(), form.FromDIP(wxSize(561, 488)));
+    EXPECT_EQ(form.Command6().GetLabel(), utf8("登録消去"));
+    EXPECT_EQ(form.Frame1().GetLabel(), "Open");
+    EXPECT_EQ(form.Label1(1).GetLabel(), utf8("登録ＵＲＬまたはローカルパス（選択）"));
+    EXPECT_EQ(form.List1().GetPosition(), form.FromDIP(wxPoint(184, 376)));
+    EXPECT_EQ(form.WebBrowser1().view().GetPosition(), form.FromDIP(wxPoint(16, 104)));
+    EXPECT_EQ(form.WebBrowser1().view().GetSize(), form.FromDIP(wxSize(401, 209)));
+    // Load and Open belong to the frame; Exit lies over it but is the window's.
+    EXPECT_EQ(form.Command4().GetParent(), &form.Frame1());
+    EXPECT_EQ(form.Command5().GetParent(), &form.Frame1());
+    EXPECT_EQ(form.Command3().GetParent(), &form.client());
+    EXPECT_FALSE(form.Text2().IsShown());
+    EXPECT_EQ(form.client().GetBackgroundColour(), wxColour(0, 64, 0));
+    EXPECT_EQ(form.Frame1().GetBackgroundColour(), wxColour(64, 64, 0));
+    EXPECT_EQ(form.Label3().GetForegroundColour(), wxColour(224, 224, 224));
+    EXPECT_FALSE(form.HasFlag(wxMAXIMIZE_BOX));
+}
+
+TEST(MainWindow, DatePickerOpensOnTwelfthJuly2001WithItsFullRange)
+{
+    MainWindow window;
+    const CalendarDate date = window.form->DTPicker1().date();
+    EXPECT_EQ(date, (CalendarDate{2001, 7, 12}));
+    wxDateTime lowest, highest;
+    ASSERT_TRUE(window.form->DTPicker1().GetRange(&lowest, &highest));
+    EXPECT_EQ(lowest.FormatISODate(), "1601-01-01");
+    EXPECT_EQ(highest.FormatISODate(), "9999-12-31");
+}
+
+// Focus moves with real Tab presses, so this checks what the user gets.
+TEST(MainWindow, TabVisitsTheControlsInTabIndexOrderFromTheAddressList)
+{
+    TemporaryCurrentDirectory empty;
+    MainWindow window;
+    Form1& form = *window.form;
+    press(form.Command4());  // so that Browse and Erase are in the round too
+    form.Raise();
+    form.List1().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() != nullptr; }));
+
+    const std::vector<wxWindow*> expected = {
+        &form.Text1(),      &form.Command1(), &form.Command3(), &form.WebBrowser1().view(),
+        &form.Command4(),   &form.Command6(), &form.Command7(), &form.List2(),
+        &form.DTPicker1(),  &form.Text3(),    &form.List3(),    &form.Command8(),
+        &form.Command9(),   &form.Command10(), &form.List1()};
+    // The pane's engine is no window of the toolkit's, so ask GTK itself.
+    const auto hasFocus = [&form](wxWindow* control) {
+        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(form.GetHandle()));
+        auto* widget = GTK_WIDGET(control->GetHandle());
+        return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+    };
+
+    wxUIActionSimulator keyboard;
+    for (wxWindow* next : expected) {
+        keyboard.Char(WXK_TAB);
+        EXPECT_TRUE(waitUntil([&] { return hasFocus(next); },
+                              std::chrono::milliseconds(1000)))
+            << "focus did not reach " << next->GetClassInfo()->GetClassName();
+    }
+}
+
+}  // namespace
+}  // namespace parlune::test

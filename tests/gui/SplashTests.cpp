@@ -1,0 +1,83 @@
+#include <wx/app.h>
+
+#include "shell/Form2.h"
+#include "shell/StartUp.h"
+#include "tests/support/GuiTestSupport.h"
+
+namespace parlune::test {
+namespace {
+
+wxWindow* splashWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (window->GetLabel() == "Form2" && window->IsShown())
+            return window;
+    return nullptr;
+}
+
+// The main window as the program builds it, started up with a fake clock.
+struct StartedUp {
+    explicit StartedUp(std::vector<float> readings) : clock(std::move(readings))
+    {
+        clock.onReading = [this] {
+            wxWindow* splash = splashWindow();
+            splashUpEveryReading = splashUpEveryReading && splash && splash->IsShownOnScreen();
+            formHiddenEveryReading = formHiddenEveryReading && !form->IsShown();
+        };
+        runStartUp(*form, clock);
+    }
+    ~StartedUp() { form->Destroy(); }
+
+    Form1* form = new Form1(std::make_unique<FakeFileDialog>());
+    FakeClock clock;
+    bool splashUpEveryReading = true;
+    bool formHiddenEveryReading = true;
+};
+
+TEST(Splash, WaitEndsAtTheFirstReadingPastSixSeconds)
+{
+    // A difference of exactly 6.0 does not end the wait; 6.0001 does.
+    StartedUp started({100.0f, 103.0f, 106.0f, 106.0f, 106.001f, 200.0f});
+    EXPECT_EQ(started.clock.readingsTaken(), 5u);
+    EXPECT_TRUE(started.splashUpEveryReading);
+    EXPECT_TRUE(started.formHiddenEveryReading);
+}
+
+TEST(Splash, IsGoneAndTheDefaultsAreSetWhenStartUpReturns)
+{
+    StartedUp started({0.5f, 7.0f});
+    EXPECT_EQ(splashWindow(), nullptr);
+    EXPECT_FALSE(started.form->IsShown());
+    EXPECT_EQ(started.form->Text1().GetValue(), "http://");
+    EXPECT_EQ(started.form->Text3().GetValue(), "NoTitle");
+}
+
+TEST(Splash, IsPaintedBeforeTheWaitAndHasThePictureSize)
+{
+    wxSize clientSize;
+    bool painted = false;
+    FakeClock clock({0.0f, 6.5f});
+    clock.onReading = [&] {
+        if (auto* splash = dynamic_cast<Form2*>(splashWindow())) {
+            clientSize = splash->GetClientSize();
+            painted = splash->painted();
+        }
+    };
+    auto* form = new Form1(std::make_unique<FakeFileDialog>());
+    runStartUp(*form, clock);
+    form->Destroy();
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(clientSize, wxWindow::FromDIP(wxSize(465, 349), nullptr));
+}
+
+TEST(SecondsClock, SteadyClockMovesForward)
+{
+    // Reads the clock the program uses; only its direction matters here.
+    SteadySecondsClock clock;
+    const float first = clock.seconds();
+    clock.pause();
+    EXPECT_GT(clock.seconds(), first);
+}
+
+}  // namespace
+}  // namespace parlune::test

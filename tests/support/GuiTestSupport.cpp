@@ -1,0 +1,106 @@
+#include "tests/support/GuiTestSupport.h"
+
+#include <thread>
+#include <unistd.h>
+
+#include <wx/app.h>
+#include <wx/dataview.h>
+
+#include "browser/BrowserPane.h"
+
+namespace parlune::test {
+
+void pumpEvents(std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    do {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        pumpEvents(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void press(wxButton& button)
+{
+    ASSERT_TRUE(button.IsEnabled()) << "pressed a disabled button: " << button.GetLabel();
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.HandleWindowEvent(event);
+}
+
+void selectRow(ListBox& list, std::size_t row)
+{
+    auto* model = static_cast<wxDataViewVirtualListModel*>(list.GetModel());
+    const wxDataViewItem item = model->GetItem(static_cast<unsigned int>(row));
+    list.Select(item);
+    // A programmatic selection raises no event of the view; a click would.
+    wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, &list, item);
+    list.HandleWindowEvent(event);
+}
+
+wxString utf8(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+float FakeClock::seconds()
+{
+    if (onReading)
+        onReading();
+    const float reading = taken_ < readings_.size() ? readings_[taken_] : readings_.back() + 1000.0f;
+    ++taken_;
+    return reading;
+}
+
+void FakeFileDialog::show(wxWindow*)
+{
+    ++shown;
+    if (!cancelNext_)
+        fileName_ = answer_;
+    cancelNext_ = true;
+}
+
+MainWindow::MainWindow()
+{
+    auto fake = std::make_unique<FakeFileDialog>();
+    dialog = fake.get();
+    form = new Form1(std::move(fake));
+    form->WebBrowser1().navigate(BrowserPane::startPage);
+    form->Text1().ChangeValue("http://");
+    form->Text3().ChangeValue("NoTitle");
+    form->Show();
+    pumpEvents(std::chrono::milliseconds(20));
+}
+
+MainWindow::~MainWindow()
+{
+    form->Destroy();
+    pumpEvents(std::chrono::milliseconds(5));
+}
+
+TemporaryCurrentDirectory::TemporaryCurrentDirectory() : previous_(std::filesystem::current_path())
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "parlune-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+    std::filesystem::current_path(path_);
+}
+
+TemporaryCurrentDirectory::~TemporaryCurrentDirectory()
+{
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace parlune::test

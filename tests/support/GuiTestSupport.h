@@ -1,0 +1,85 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/string.h>
+
+#include "browser/FileDialog.h"
+#include "shell/Form1.h"
+#include "shell/SecondsClock.h"
+
+namespace parlune::test {
+
+// Lets the event loop run for a while so the toolkit settles.
+void pumpEvents(std::chrono::milliseconds duration = std::chrono::milliseconds(50));
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A press as the user makes it: only an enabled button can be pressed.
+void press(wxButton& button);
+
+// Selects a row of a list as a click would, with the selection event.
+void selectRow(ListBox& list, std::size_t row);
+
+wxString utf8(const char* text);
+
+// Readings of a clock that moves only as the test says; each pause moves
+// it by one step.
+class FakeClock final : public SecondsClock {
+public:
+    explicit FakeClock(std::vector<float> readings) : readings_(std::move(readings)) {}
+    float seconds() override;
+    void pause() override {}
+    std::size_t readingsTaken() const { return taken_; }
+    std::function<void()> onReading;
+
+private:
+    std::vector<float> readings_;
+    std::size_t taken_ = 0;
+};
+
+// Stands in for the file dialog: each show "closes" with the next answer,
+// a path for a choice or nothing for a cancel.
+class FakeFileDialog final : public FileDialog {
+public:
+    void show(wxWindow*) override;
+    wxString fileName() const override { return fileName_; }
+    void chooseNext(const wxString& path) { answer_ = path; cancelNext_ = false; }
+    void cancelNext() { cancelNext_ = true; }
+    int shown = 0;
+
+private:
+    wxString fileName_;
+    wxString answer_;
+    bool cancelNext_ = true;
+};
+
+// A main window as after start-up, but with no splash: the start page
+// requested and the input defaults set.
+struct MainWindow {
+    MainWindow();
+    ~MainWindow();
+    Form1* form;
+    FakeFileDialog* dialog;  // owned by the form
+};
+
+// Runs the test in a fresh empty directory, made current for its duration.
+class TemporaryCurrentDirectory {
+public:
+    TemporaryCurrentDirectory();
+    ~TemporaryCurrentDirectory();
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path previous_;
+    std::filesystem::path path_;
+};
+
+}  // namespace parlune::test
