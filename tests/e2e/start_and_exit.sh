@@ -9,14 +9,23 @@ cd "$work"
 
 now() { date +%s.%N; }
 elapsed() { echo "$(now) - $1" | bc; }
+# xdotool's own --sync polls twice a second; this polls every 10 ms.
+await_window() {
+  local name=$1 deadline=$(( $(date +%s) + $2 )) id
+  until id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) && [ -n "$id" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || { echo "FAIL: no window $name" >&2; return 1; }
+    sleep 0.01
+  done
+  echo "$id"
+}
 
 started=$(now)
 "$program" & pid=$!
 
-splash=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form2$' | head -n 1)
+await_window '^Form2$' 10 >/dev/null
 echo "splash up after $(elapsed "$started") s"
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Parlune Ver1.0$' | head -n 1)
+main=$(await_window '^Parlune Ver1.0$' 20)
 shown=$(elapsed "$started")
 echo "main window up after $shown s"
 if (( $(echo "$shown <= 6.0" | bc) )); then
