@@ -46,15 +46,15 @@ private:
     struct ConverterDeleter { void operator()(UConverter* converter) const; };
     using Converter = std::unique_ptr<UConverter, ConverterDeleter>;
 
-    bool convertToUtf8(UConverter* from, std::string_view narrow, std::string& out) const;
+    void convertToUtf8(std::string_view narrow, std::string& out) const;
 
     std::string name_;
     bool utf8_ = true;
     Converter narrow_;  // this code page, unless it is UTF-8
     Converter cp932_;   // fallback for text that is not UTF-8
     Converter unicode_; // the UTF-8 side of every conversion
-    // The narrow converter puts 0x1A, 0x1C and 0x7F where IBM PCs do;
-    // Windows keeps them as ASCII, and so do we.
+    // The narrow converter moves 0x1A, 0x1C and 0x7F as IBM PCs do, and
+    // they are swapped back to ASCII as Windows has them.
     bool keepAsciiControls_ = false;
 };
 

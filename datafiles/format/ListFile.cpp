@@ -1,0 +1,148 @@
+#include "datafiles/format/ListFile.h"
+
+#include <cstring>
+
+namespace parlune {
+namespace {
+
+constexpr char quote = '"';
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isSeparator(char c) { return c == ',' || c == '\r' || c == '\n'; }
+
+// Reads fields one at a time; each is a view into the file's bytes unless
+// doubled quotes had to be undone.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+
+    bool atEnd() const { return pos_ == bytes_.size(); }
+
+    std::string_view next()
+    {
+        while (pos_ < bytes_.size() && isBlank(bytes_[pos_])) ++pos_;
+        if (pos_ < bytes_.size() && bytes_[pos_] == quote) {
+            ++pos_;
+            const std::string_view field = quoted();
+            // Whatever follows the closing quote on its line is ignored.
+            skipSeparator(findSeparator());
+            return field;
+        }
+        const std::size_t end = findSeparator();
+        std::string_view field = bytes_.substr(pos_, end - pos_);
+        while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+        skipSeparator(end);
+        return field;
+    }
+
+private:
+    // The text up to the closing quote, which is consumed; "" inside stands
+    // for one quote. With no closing quote it runs to the end of the file.
+    std::string_view quoted()
+    {
+        std::size_t start = pos_;
+        bool unquoted = false;
+        for (;;) {
+            const std::size_t close = findQuote(start);
+            if (close == bytes_.size()) {
+                pos_ = close;
+                return finish(start, close, unquoted);
+            }
+            if (close + 1 < bytes_.size() && bytes_[close + 1] == quote) {
+                if (!unquoted) unquoted_.clear();
+                unquoted = true;
+                unquoted_.append(bytes_.substr(start, close + 1 - start));
+                start = close + 2;
+                continue;
+            }
+            pos_ = close + 1;
+            return finish(start, close, unquoted);
+        }
+    }
+
+    std::string_view finish(std::size_t start, std::size_t end, bool unquoted)
+    {
+        if (!unquoted) return bytes_.substr(start, end - start);
+        unquoted_.append(bytes_.substr(start, end - start));
+        return unquoted_;
+    }
+
+    std::size_t findQuote(std::size_t from) const
+    {
+        const void* found = std::memchr(bytes_.data() + from, quote, bytes_.size() - from);
+        return found == nullptr ? bytes_.size()
+                                : static_cast<std::size_t>(static_cast<const char*>(found) -
+                                                           bytes_.data());
+    }
+
+    std::size_t findSeparator() const
+    {
+        std::size_t i = pos_;
+        while (i < bytes_.size() && !isSeparator(bytes_[i])) ++i;
+        return i;
+    }
+
+    // Moves past the comma or line break at separator; CR LF is one break.
+    void skipSeparator(std::size_t separator)
+    {
+        pos_ = separator;
+        if (pos_ == bytes_.size()) return;
+        const char c = bytes_[pos_++];
+        if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+    }
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    std::string unquoted_;
+};
+
+void appendDoublingQuotes(std::string_view text, std::string& out)
+{
+    for (;;) {
+        const std::size_t found = text.find(quote);
+        if (found == std::string_view::npos) break;
+        out.append(text.substr(0, found + 1));
+        out += quote;
+        text.remove_prefix(found + 1);
+    }
+    out.append(text);
+}
+
+}  // namespace
+
+EncodedList encodeList(const ItemList& items, const NarrowCodePage& codePage)
+{
+    EncodedList encoded;
+    // Quotes and CR LF add four bytes an item; the text rarely grows.
+    encoded.bytes.reserve(items.textBytes() + 4 * items.size());
+    std::string narrow;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::string_view text = items[i];
+        if (!codePage.isUtf8()) {
+            narrow.clear();
+            if (!codePage.appendNarrow(text, narrow)) {
+                encoded.unencodableItem = i;
+                return encoded;
+            }
+            text = narrow;
+        }
+        encoded.bytes += quote;
+        appendDoublingQuotes(text, encoded.bytes);
+        encoded.bytes += "\"\r\n";
+    }
+    return encoded;
+}
+
+ItemList decodeList(std::string_view bytes, const NarrowCodePage& codePage)
+{
+    ItemList items;
+    // Taking out quotes and separators only shrinks UTF-8 text, so the pool
+    // is allocated once unless CP932 fields grow it.
+    items.reserve(0, bytes.size());
+    FieldReader reader(bytes);
+    std::string converted;
+    while (!reader.atEnd()) items.append(codePage.toUtf8(reader.next(), converted));
+    return items;
+}
+
+}  // namespace parlune

@@ -1,0 +1,273 @@
+#include "datafiles/format/NarrowCodePage.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <langinfo.h>
+#endif
+
+namespace parlune {
+namespace {
+
+// ICU's name for Microsoft's CP932 (ibm-943_P15A-2003): 0x5C is a backslash
+// and 0x8160 a full-width tilde, as on Windows.
+constexpr const char* cp932Name = "windows-932";
+
+bool isPlainAscii(std::string_view charset)
+{
+    return charset.empty() || charset == "ANSI_X3.4-1968" || charset == "ASCII" ||
+           charset == "US-ASCII" || charset == "646";
+}
+
+bool isAscii(const unsigned char* begin, const unsigned char* end)
+{
+    for (; end - begin >= 8; begin += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, begin, sizeof word);
+        if (word & 0x8080808080808080u) return false;
+    }
+    for (; begin != end; ++begin) {
+        if (*begin & 0x80) return false;
+    }
+    return true;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    if (static_cast<std::size_t>(length) != text.size()) {
+        // U8_NEXT counts in 32 bits; a field this long is checked in pieces
+        // cut where a character starts.
+        std::size_t cut = text.size() / 2;
+        for (int step = 0; step < 3 && U8_IS_TRAIL(bytes[cut]); ++step) --cut;
+        if (U8_IS_TRAIL(bytes[cut])) return false;
+        return isValidUtf8(text.substr(0, cut)) && isValidUtf8(text.substr(cut));
+    }
+    std::int32_t i = 0;
+    while (i < length) {
+        // Most text is ASCII: step over it a word at a time.
+        while (length - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (word & 0x8080808080808080u) break;
+            i += 8;
+        }
+        if (i == length) break;
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) return false;
+    }
+    return true;
+}
+
+// Invalid bytes become U+FFFD; ICU's own substitute is U+001A for a single
+// byte, which would pass for a control character.
+void replaceInvalid(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                    UConverterCallbackReason reason, UErrorCode* error)
+{
+    if (reason > UCNV_IRREGULAR) return;
+    static constexpr UChar replacement = 0xFFFD;
+    *error = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+UConverter* openConverter(const char* name)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(name, &error);
+    if (U_FAILURE(error)) {
+        throw std::invalid_argument(std::string("unknown code page: ") + name);
+    }
+    ucnv_setToUCallBack(converter, replaceInvalid, nullptr, nullptr, nullptr, &error);
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &error);
+    return converter;
+}
+
+bool movesAsciiControls(UConverter* converter)
+{
+    static constexpr char controls[] = {0x1A, 0x1C, 0x7F};
+    std::array<UChar, 8> unicode{};
+    UErrorCode error = U_ZERO_ERROR;
+    const auto length = ucnv_toUChars(converter, unicode.data(), unicode.size(), controls,
+                                      sizeof controls, &error);
+    ucnv_reset(converter);
+    return U_SUCCESS(error) && length == 3 && unicode[0] == 0x1C && unicode[1] == 0x7F &&
+           unicode[2] == 0x1A;
+}
+
+// ICU's CP932 puts three controls where IBM PCs have them: byte 0x1A is
+// U+001C, 0x1C is U+007F and 0x7F is U+001A. Windows keeps them as ASCII.
+// They are single bytes on both sides and nothing else maps to them, so
+// swapping them in the UTF-8 before or after ICU gives the Windows mapping.
+char fromIbmControl(char byte)
+{
+    switch (byte) {
+    case 0x1C: return 0x1A;
+    case 0x7F: return 0x1C;
+    case 0x1A: return 0x7F;
+    default: return byte;
+    }
+}
+
+char toIbmControl(char byte)
+{
+    switch (byte) {
+    case 0x1A: return 0x1C;
+    case 0x1C: return 0x7F;
+    case 0x7F: return 0x1A;
+    default: return byte;
+    }
+}
+
+bool hasControlToMove(std::string_view utf8)
+{
+    return utf8.find_first_of("\x1A\x1C\x7F") != std::string_view::npos;
+}
+
+// Converts all of in, appending to out; false when a callback stopped it.
+// growth, the expected ratio of output to input size, only saves regrowing.
+bool convertAppend(UConverter* to, UConverter* from, std::string_view in, std::string& out,
+                   double growth)
+{
+    if (in.empty()) return true;
+    std::array<UChar, 1024> pivot;
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    const char* source = in.data();
+    const char* const sourceLimit = in.data() + in.size();
+    std::size_t written = out.size();
+    out.resize(written + static_cast<std::size_t>(static_cast<double>(in.size()) * growth) + 16);
+    bool reset = true;
+    for (;;) {
+        char* target = out.data() + written;
+        UErrorCode error = U_ZERO_ERROR;
+        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, sourceLimit,
+                       pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(),
+                       reset, true, &error);
+        written = static_cast<std::size_t>(target - out.data());
+        reset = false;
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        out.resize(written);
+        return U_SUCCESS(error);
+    }
+}
+
+}  // namespace
+
+void NarrowCodePage::ConverterDeleter::operator()(UConverter* converter) const
+{
+    ucnv_close(converter);
+}
+
+NarrowCodePage NarrowCodePage::system()
+{
+#ifdef _WIN32
+    return NarrowCodePage("windows-" + std::to_string(GetACP()));
+#else
+    const char* charset = nl_langinfo(CODESET);
+    if (charset == nullptr || isPlainAscii(charset)) return NarrowCodePage("UTF-8");
+    try {
+        return NarrowCodePage(charset);
+    } catch (const std::invalid_argument&) {
+        // A charset ICU does not know: UTF-8 at least reads every text back.
+        return NarrowCodePage("UTF-8");
+    }
+#endif
+}
+
+NarrowCodePage::NarrowCodePage(std::string name) : name_(std::move(name))
+{
+    Converter requested(openConverter(name_.c_str()));
+    UErrorCode error = U_ZERO_ERROR;
+    const std::string_view canonical = ucnv_getName(requested.get(), &error);
+    utf8_ = canonical == "UTF-8" || canonical == "US-ASCII";
+    if (utf8_) {
+        unicode_ = canonical == "UTF-8" ? std::move(requested) : Converter(openConverter("UTF-8"));
+        cp932_.reset(openConverter(cp932Name));
+    } else {
+        narrow_ = std::move(requested);
+        unicode_.reset(openConverter("UTF-8"));
+    }
+    // The UTF-8 side reads items when writing: a malformed one must stop it.
+    ucnv_setToUCallBack(unicode_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &error);
+    keepAsciiControls_ = movesAsciiControls(utf8_ ? cp932_.get() : narrow_.get());
+}
+
+NarrowCodePage::~NarrowCodePage() = default;
+NarrowCodePage::NarrowCodePage(NarrowCodePage&&) noexcept = default;
+NarrowCodePage& NarrowCodePage::operator=(NarrowCodePage&&) noexcept = default;
+
+void NarrowCodePage::convertToUtf8(std::string_view narrow, std::string& out) const
+{
+    const auto start = static_cast<std::ptrdiff_t>(out.size());
+    // Two bytes of CP932 make three of UTF-8.
+    convertAppend(unicode_.get(), utf8_ ? cp932_.get() : narrow_.get(), narrow, out, 1.5);
+    if (keepAsciiControls_) {
+        std::transform(out.begin() + start, out.end(), out.begin() + start, fromIbmControl);
+    }
+}
+
+std::string_view NarrowCodePage::toUtf8(std::string_view narrow, std::string& buffer) const
+{
+    if (utf8_ && isValidUtf8(narrow)) return narrow;
+    buffer.clear();
+    convertToUtf8(narrow, buffer);
+    return buffer;
+}
+
+void NarrowCodePage::appendUtf8(std::string_view narrow, std::string& out) const
+{
+    if (utf8_ && isValidUtf8(narrow)) {
+        out.append(narrow);
+        return;
+    }
+    convertToUtf8(narrow, out);
+}
+
+bool NarrowCodePage::appendNarrow(std::string_view utf8, std::string& out) const
+{
+    if (utf8_) {
+        out.append(utf8);
+        return true;
+    }
+    const std::size_t start = out.size();
+    bool converted;
+    if (keepAsciiControls_ && hasControlToMove(utf8)) {
+        std::string moved(utf8);
+        std::transform(moved.begin(), moved.end(), moved.begin(), toIbmControl);
+        converted = convertAppend(narrow_.get(), unicode_.get(), moved, out, 1.0);
+    } else {
+        converted = convertAppend(narrow_.get(), unicode_.get(), utf8, out, 1.0);
+    }
+    if (!converted) return false;
+    const auto* text = reinterpret_cast<const unsigned char*>(utf8.data());
+    if (isAscii(text, text + utf8.size())) return true;
+    // ICU drops default-ignorable characters (U+200B, U+00AD, ...) it cannot
+    // map instead of stopping, so only reading the bytes back shows that
+    // every character made it.
+    std::string back;
+    convertToUtf8(std::string_view(out).substr(start), back);
+    return back == utf8;
+}
+
+}  // namespace parlune

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "datafiles/format/DataFile.h"
+
+namespace parlune {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+class DataFile : public testing::Test {
+protected:
+    DataFile()
+    {
+        std::string pattern = (fs::temp_directory_path() / "parlune-datafile-XXXXXX").string();
+        directory_ = ::mkdtemp(pattern.data());
+    }
+    ~DataFile() override { fs::remove_all(directory_); }
+
+    fs::path at(const char* name) const { return directory_ / name; }
+
+    std::set<std::string> names() const
+    {
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(directory_)) {
+            found.insert(entry.path().filename().string());
+        }
+        return found;
+    }
+
+    static std::string contents(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static void write(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    static mode_t permissions(const fs::path& path)
+    {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 0777;
+    }
+
+    fs::path directory_;
+};
+
+TEST_F(DataFile, ReadsEveryByte)
+{
+    const std::string bytes = "\"a\"\r\n\0\xff"s + std::string(100000, 'x');
+    write(at("wendle.data"), bytes);
+    const FileRead read = readWholeFile(at("wendle.data"));
+    EXPECT_TRUE(read.opened);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.bytes, bytes);
+}
+
+TEST_F(DataFile, MissingFileOrDirectoryIsNotOpened)
+{
+    fs::create_directory(at("wendle2.data"));
+    EXPECT_FALSE(readWholeFile(at("wendle.data")).opened);
+    EXPECT_FALSE(readWholeFile(at("wendle2.data")).opened);
+}
+
+TEST_F(DataFile, ReplaceCreatesWithTheUsualMode)
+{
+    const mode_t old = ::umask(027);
+    const std::error_code error = replaceFile(at("wendle.data"), "\"a\"\r\n");
+    ::umask(old);
+    ASSERT_FALSE(error) << error.message();
+    EXPECT_EQ(contents(at("wendle.data")), "\"a\"\r\n");
+    EXPECT_EQ(permissions(at("wendle.data")), 0640u);
+    EXPECT_EQ(names(), std::set<std::string>{"wendle.data"});
+}
+
+TEST_F(DataFile, ReplaceKeepsTheOldMode)
+{
+    write(at("wendle.data"), "old contents that are longer");
+    fs::permissions(at("wendle.data"), fs::perms(0604));
+    ASSERT_FALSE(replaceFile(at("wendle.data"), "new"));
+    EXPECT_EQ(contents(at("wendle.data")), "new");
+    EXPECT_EQ(permissions(at("wendle.data")), 0604u);
+    EXPECT_EQ(names(), std::set<std::string>{"wendle.data"});
+}
+
+TEST_F(DataFile, ReplaceWithNothingLeavesAnEmptyFile)
+{
+    write(at("wendle.data"), "old");
+    ASSERT_FALSE(replaceFile(at("wendle.data"), ""));
+    const FileRead read = readWholeFile(at("wendle.data"));
+    EXPECT_TRUE(read.opened && read.complete);
+    EXPECT_EQ(read.bytes, "");
+}
+
+TEST_F(DataFile, DirectoryInThePlaceIsAnErrorAndStays)
+{
+    fs::create_directory(at("wendle.data"));
+    write(at("wendle.data") / "inside", "kept");
+    const std::error_code error = replaceFile(at("wendle.data"), "\"a\"\r\n");
+    EXPECT_EQ(error, std::errc::is_a_directory);
+    EXPECT_TRUE(fs::is_directory(at("wendle.data")));
+    EXPECT_EQ(contents(at("wendle.data") / "inside"), "kept");
+    EXPECT_EQ(names(), std::set<std::string>{"wendle.data"});
+}
+
+TEST_F(DataFile, MissingDirectoryIsAnError)
+{
+    EXPECT_EQ(replaceFile(at("none") / "wendle.data", "x"), std::errc::no_such_file_or_directory);
+    EXPECT_TRUE(names().empty());
+}
+
+// Relative names follow the current directory at the time of the call.
+TEST_F(DataFile, RelativeNamesUseTheCurrentDirectory)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(directory_);
+    const std::error_code error = replaceFile("wendle3.data", "\"t\"\r\n");
+    const FileRead read = readWholeFile("wendle3.data");
+    const bool removed = removeFile("wendle3.data");
+    const bool removedAgain = removeFile("wendle3.data");
+    fs::current_path(before);
+
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_EQ(read.bytes, "\"t\"\r\n");
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(removedAgain);
+    EXPECT_TRUE(names().empty());
+}
+
+}  // namespace
+}  // namespace parlune

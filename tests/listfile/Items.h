@@ -1,0 +1,25 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/items/ItemList.h"
+
+namespace parlune::test {
+
+// Items as strings, so that a failed comparison prints them.
+inline std::vector<std::string> texts(const ItemList& items)
+{
+    return {items.begin(), items.end()};
+}
+
+inline ItemList itemList(std::initializer_list<std::string_view> texts)
+{
+    ItemList items;
+    for (std::string_view text : texts) items.append(text);
+    return items;
+}
+
+}  // namespace parlune::test
