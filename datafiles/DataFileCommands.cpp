@@ -1,11 +1,73 @@
 #include "datafiles/DataFileCommands.h"
 
+#include <exception>
+
+#include "datafiles/format/DataFile.h"
+#include "datafiles/format/ListFile.h"
 #include "shell/Form1.h"
 
 namespace parlune {
+namespace {
 
-void saveRegister(Form1&)
+struct DataFile {
+    const char* name;  // relative: found in the current directory of the moment
+    ListBox& (Form1::*list)() const;
+};
+
+// Always handled in this order: addresses, dates, titles.
+constexpr DataFile dataFiles[] = {
+    {"wendle.data", &Form1::List1},
+    {"wendle2.data", &Form1::List2},
+    {"wendle3.data", &Form1::List3},
+};
+
+wxString notSavedMessage(const char* fileName, const wxString& reason)
 {
+    return wxString::Format(wxString::FromUTF8("「%s」を保存できませんでした。\n%s\n\n"
+                                               "一覧はそのまま残っています。"),
+                            fileName, reason);
+}
+
+wxString unencodableReason(const ItemList& items, std::size_t index, const NarrowCodePage& codePage)
+{
+    const std::string_view item = items[index];
+    return wxString::Format(wxString::FromUTF8("%zu 番目の項目「%s」に、このシステムの文字コード"
+                                               "（%s）で書けない文字があります。ファイルは以前のままです。"),
+                            index + 1, wxString::FromUTF8(item.data(), item.size()),
+                            codePage.name());
+}
+
+// Writes one list in place of its file; false, after telling the user, when
+// the file could not be written.
+bool saveList(Form1& form, const DataFile& file, const NarrowCodePage& codePage)
+{
+    const ItemList& items = (form.*file.list)().items();
+    wxString reason;
+    try {
+        const EncodedList encoded = encodeList(items, codePage);
+        if (encoded.unencodableItem)
+            reason = unencodableReason(items, *encoded.unencodableItem, codePage);
+        else if (const std::error_code error = replaceFile(file.name, encoded.bytes))
+            reason = error.message();
+        else
+            return true;
+    } catch (const std::exception& failure) {
+        reason = failure.what();
+    }
+    form.showError(notSavedMessage(file.name, reason));
+    return false;
+}
+
+}  // namespace
+
+// Stops at the first file it cannot write, so that the files after it keep
+// matching each other; those written before stay in place.
+void saveRegister(Form1& form)
+{
+    const NarrowCodePage codePage = NarrowCodePage::system();
+    for (const DataFile& file : dataFiles)
+        if (!saveList(form, file, codePage))
+            return;
 }
 
 void loadRegister(Form1& form)
@@ -13,10 +75,24 @@ void loadRegister(Form1& form)
     form.Command1().Enable();
     form.Command6().Enable();
     form.Command7().Enable();
+    try {
+        const NarrowCodePage codePage = NarrowCodePage::system();
+        for (const DataFile& file : dataFiles) {
+            const FileRead read = readWholeFile(file.name);
+            if (!read.opened)
+                return;
+            (form.*file.list)().assign(decodeList(read.bytes, codePage));
+            if (!read.complete)
+                return;
+        }
+    } catch (const std::exception&) {
+        // Load ends quietly on any failure, keeping the lists it has filled.
+    }
 }
 
 void eraseRegister(Form1&)
 {
+    removeFile(dataFiles[0].name);
 }
 
 }  // namespace parlune

@@ -1,5 +1,6 @@
 #include "shell/Form1.h"
 
+#include <wx/msgdlg.h>
 #include <wx/webview.h>
 
 #include "shell/EventWiring.h"
@@ -22,6 +23,9 @@ Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
     : wxFrame(nullptr, wxID_ANY, "Parlune Ver1.0", wxDefaultPosition, wxDefaultSize, windowStyle)
     , client_(new wxPanel(this))
     , commonDialog1_(std::move(commonDialog))
+    , showError_([this](const wxString& message) {
+        wxMessageBox(message, "Parlune", wxOK | wxICON_ERROR, this);
+    })
 {
     SetIcon(windowIcon());
     client_->SetBackgroundColour(windowGreen);

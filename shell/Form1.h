@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <wx/button.h>
@@ -58,6 +59,11 @@ public:
 
     wxPanel& client() const { return *client_; }
 
+    // Tells the user of a failure they must know about, once, in a message
+    // box; tests put a recorder in its place.
+    void showError(const wxString& message) const { showError_(message); }
+    void setErrorDisplay(std::function<void(const wxString&)> display) { showError_ = std::move(display); }
+
 private:
     void createControls();
     void setTabOrder();
@@ -87,6 +93,7 @@ private:
     wxStaticBitmap* image1_ = nullptr;
     std::unique_ptr<BrowserPane> webBrowser1_;
     std::unique_ptr<FileDialog> commonDialog1_;
+    std::function<void(const wxString&)> showError_;
 };
 
 }  // namespace parlune
