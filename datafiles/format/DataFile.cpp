@@ -58,27 +58,29 @@ private:
 
 std::error_code lastError() { return {errno, std::system_category()}; }
 
-std::string uniqueSuffix(std::mt19937& random)
+// ".name.XXXXXX" with six random letters, as mkstemp would choose.
+std::string temporaryName(const std::filesystem::path& path, std::mt19937& random)
 {
     static constexpr std::string_view letters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::uniform_int_distribution<std::size_t> pick(0, letters.size() - 1);
-    std::string suffix(6, ' ');
-    for (char& c : suffix) c = letters[pick(random)];
-    return suffix;
+    std::string name = ".";
+    name += path.filename().native();
+    name += '.';
+    for (int i = 0; i < 6; ++i) name += letters[pick(random)];
+    return name;
 }
 
-// Creates ".name.XXXXXX" beside path as mkstemp would, but with the mode a
-// plain create gets (0666 less the umask) when there is no old file.
+// Creates a file beside path as mkstemp would, but with the mode asked for,
+// so that a plain create gets 0666 less the umask.
 std::error_code createTemporary(const std::filesystem::path& path, mode_t mode, int& fd,
                                 std::filesystem::path& created)
 {
     std::random_device entropy;
     std::mt19937 random(entropy());
-    const std::string prefix = "." + path.filename().string() + ".";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate = path;
-        candidate.replace_filename(prefix + uniqueSuffix(random));
+        candidate.replace_filename(temporaryName(path, random));
         fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             created = std::move(candidate);

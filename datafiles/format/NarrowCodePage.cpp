@@ -2,10 +2,10 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -42,37 +42,80 @@ bool isAscii(const unsigned char* begin, const unsigned char* end)
     return true;
 }
 
+// Well-formed UTF-8 as the Unicode Standard's table 3-7 has it (no overlong
+// forms, no surrogates, nothing past U+10FFFF), checked by a DFA whose
+// states are bit offsets into one 64-bit word of next states per byte, so a
+// step is one shift. Branching on lead bytes took twice as long as the rest
+// of reading a file.
+namespace utf8 {
+
+enum State : unsigned {
+    accept = 0, reject = 6, need1 = 12, need2 = 18, need3 = 24,
+    afterE0 = 30, afterED = 36, afterF0 = 42, afterF4 = 48,
+};
+
+constexpr std::array<std::uint64_t, 256> transitions = [] {
+    constexpr unsigned states[] = {accept, reject, need1,   need2,  need3,
+                                   afterE0, afterED, afterF0, afterF4};
+    std::array<std::uint64_t, 256> table{};
+    for (auto& next : table) {
+        for (unsigned state : states) next |= std::uint64_t{reject} << state;
+    }
+    auto on = [&table](unsigned from, unsigned first, unsigned last, unsigned to) {
+        for (unsigned byte = first; byte <= last; ++byte) {
+            table[byte] &= ~(std::uint64_t{63} << from);
+            table[byte] |= std::uint64_t{to} << from;
+        }
+    };
+    on(accept, 0x00, 0x7F, accept);
+    on(accept, 0xC2, 0xDF, need1);
+    on(accept, 0xE0, 0xE0, afterE0);
+    on(accept, 0xE1, 0xEC, need2);
+    on(accept, 0xED, 0xED, afterED);
+    on(accept, 0xEE, 0xEF, need2);
+    on(accept, 0xF0, 0xF0, afterF0);
+    on(accept, 0xF1, 0xF3, need3);
+    on(accept, 0xF4, 0xF4, afterF4);
+    on(need1, 0x80, 0xBF, accept);
+    on(need2, 0x80, 0xBF, need1);
+    on(need3, 0x80, 0xBF, need2);
+    on(afterE0, 0xA0, 0xBF, need1);
+    on(afterED, 0x80, 0x9F, need1);
+    on(afterF0, 0x90, 0xBF, need2);
+    on(afterF4, 0x80, 0x8F, need2);
+    return table;
+}();
+
+}  // namespace utf8
+
 bool isValidUtf8(std::string_view text)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const auto length = static_cast<std::int32_t>(text.size());
-    if (static_cast<std::size_t>(length) != text.size()) {
-        // U8_NEXT counts in 32 bits; a field this long is checked in pieces
-        // cut where a character starts.
-        std::size_t cut = text.size() / 2;
-        for (int step = 0; step < 3 && U8_IS_TRAIL(bytes[cut]); ++step) --cut;
-        if (U8_IS_TRAIL(bytes[cut])) return false;
-        return isValidUtf8(text.substr(0, cut)) && isValidUtf8(text.substr(cut));
-    }
-    std::int32_t i = 0;
-    while (i < length) {
-        // Most text is ASCII: step over it a word at a time.
-        while (length - i >= 8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = p + text.size();
+    unsigned state = utf8::accept;
+    while (p != end) {
+        // Most text is ASCII: step over it a word at a time, and straight
+        // to the first byte that is not.
+        while (end - p >= 8) {
             std::uint64_t word;
-            std::memcpy(&word, bytes + i, sizeof word);
-            if (word & 0x8080808080808080u) break;
-            i += 8;
+            std::memcpy(&word, p, sizeof word);
+            const std::uint64_t high = word & 0x8080808080808080u;
+            if (high != 0) {
+                if constexpr (std::endian::native == std::endian::little) {
+                    p += std::countr_zero(high) / 8;
+                }
+                break;
+            }
+            p += 8;
         }
-        if (i == length) break;
-        if (bytes[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (c < 0) return false;
+        if (p == end) break;
+        // Then byte by byte until ASCII follows a whole character.
+        do {
+            state = (utf8::transitions[*p++] >> state) & 63;
+        } while (p != end && (*p >= 0x80 || state != utf8::accept));
+        if (state == utf8::reject) return false;
     }
-    return true;
+    return state == utf8::accept;
 }
 
 // Invalid bytes become U+FFFD; ICU's own substitute is U+001A for a single

@@ -40,6 +40,50 @@ TEST_F(SystemCodePage, Utf8Locale)
     EXPECT_TRUE(NarrowCodePage::system().isUtf8());
 }
 
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
+
+class Utf8Check : public testing::TestWithParam<Utf8Case> {};
+
+// Valid UTF-8 is kept as it is, not copied; anything else is converted.
+TEST_P(Utf8Check, KeepsOnlyWellFormedText)
+{
+    const NarrowCodePage utf8("UTF-8");
+    std::string buffer;
+    const std::string& bytes = GetParam().bytes;
+    EXPECT_EQ(utf8.toUtf8(bytes, buffer).data() == bytes.data(), GetParam().valid);
+}
+
+const Utf8Case utf8Cases[] = {
+    {"Empty", "", true},
+    {"Ascii", "https://example.jp/index.html", true},
+    {"Nul", std::string("a\0b", 3), true},
+    {"TwoBytes", "\xc2\x80\xdf\xbf", true},
+    {"OverlongTwo", "\xc1\xbf", false},
+    {"ThreeBytes", "\xe0\xa0\x80\xef\xbf\xbf", true},
+    {"OverlongThree", "\xe0\x9f\xbf", false},
+    {"LastBeforeSurrogates", "\xed\x9f\xbf", true},
+    {"Surrogate", "\xed\xa0\x80", false},
+    {"FourBytes", "\xf0\x90\x80\x80\xf4\x8f\xbf\xbf", true},
+    {"OverlongFour", "\xf0\x8f\xbf\xbf", false},
+    {"PastLastCodePoint", "\xf4\x90\x80\x80", false},
+    {"LeadF5", "\xf5\x80\x80\x80", false},
+    {"LoneTrail", "abc\x80", false},
+    {"CutAtTheEnd", "日本\xe8\xaa", false},
+    {"AsciiInsideCharacter", "\xe6\x41\x97", false},
+    {"InvalidAfterAWordOfAscii", "12345678\xff", false},
+    {"ValidAfterAWordOfAscii", "12345678日本語12345678", true},
+    {"InvalidAfterLongValid", "日本語のタイトル and more text here\xc0", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Check, testing::ValuesIn(utf8Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(NarrowCodePage, UnknownNameIsRefused)
 {
     EXPECT_THROW(NarrowCodePage("no-such-code-page"), std::invalid_argument);

@@ -69,6 +69,8 @@ struct UnencodableCase {
     const char* text;
 };
 
+void PrintTo(const UnencodableCase& c, std::ostream* out) { *out << c.name; }
+
 class ListWriteUnencodable : public testing::TestWithParam<UnencodableCase> {};
 
 TEST_P(ListWriteUnencodable, ReportsTheItem)

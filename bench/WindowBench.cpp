@@ -1,0 +1,131 @@
+// Load, Save, Add and delete on the real main window with a register of
+// 100,000 registrations. Needs a display (run under xvfb-run).
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "datafiles/DataFileCommands.h"
+#include "register/RegisterCommands.h"
+#include "shell/Form1.h"
+
+namespace parlune {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int registrations = 100'000;
+
+void settle()
+{
+    wxTheApp->Yield(true);
+}
+
+// Writes a register like a long-used one: mixed ASCII and Japanese.
+void writeRegister(const fs::path& directory)
+{
+    std::ofstream addresses(directory / "wendle.data", std::ios::binary);
+    std::ofstream dates(directory / "wendle2.data", std::ios::binary);
+    std::ofstream titles(directory / "wendle3.data", std::ios::binary);
+    for (int i = 0; i < registrations; ++i) {
+        addresses << "\"https://www.example.com/articles/" << i << "/index.html?ref=register\"\r\n";
+        dates << "\"20" << (10 + i % 15) << "/0" << (1 + i % 9) << "/1" << (i % 10) << "\"\r\n";
+        titles << "\"記事 " << i << " のタイトル: Parlune register\"\r\n";
+    }
+}
+
+class RegisterFixture : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State&) override
+    {
+        previous_ = fs::current_path();
+        directory_ = fs::temp_directory_path() / ("parlune-bench-" + std::to_string(::getpid()));
+        fs::create_directories(directory_);
+        writeRegister(directory_);
+        fs::current_path(directory_);
+        form_ = new Form1();
+        form_->Show();
+        settle();
+        loadRegister(*form_);
+        settle();
+    }
+
+    void TearDown(benchmark::State&) override
+    {
+        form_->Destroy();
+        settle();
+        fs::current_path(previous_);
+        fs::remove_all(directory_);
+    }
+
+protected:
+    Form1* form_ = nullptr;
+
+private:
+    fs::path previous_;
+    fs::path directory_;
+};
+
+BENCHMARK_DEFINE_F(RegisterFixture, Load)(benchmark::State& state)
+{
+    for (auto _ : state) {
+        loadRegister(*form_);
+        settle();  // the lists drawn again: the window is usable
+    }
+    state.counters["items"] = static_cast<double>(form_->List1().count() * 3);
+}
+BENCHMARK_REGISTER_F(RegisterFixture, Load)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_DEFINE_F(RegisterFixture, Save)(benchmark::State& state)
+{
+    for (auto _ : state)
+        saveRegister(*form_);
+}
+BENCHMARK_REGISTER_F(RegisterFixture, Save)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_DEFINE_F(RegisterFixture, DeleteThenAddInTheMiddle)(benchmark::State& state)
+{
+    ListBox& list = form_->List1();
+    auto* model = static_cast<wxDataViewVirtualListModel*>(list.GetModel());
+    for (auto _ : state) {
+        list.Select(model->GetItem(registrations / 2));
+        deleteSelectedAddress(*form_);
+        addRegistration(*form_);
+        settle();
+        state.PauseTiming();
+        deleteSelectedDate(*form_);  // nothing selected: keeps the sizes as they were
+        form_->List2().removeAt(form_->List2().count() - 1);
+        form_->List3().removeAt(form_->List3().count() - 1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_REGISTER_F(RegisterFixture, DeleteThenAddInTheMiddle)->Unit(benchmark::kMillisecond);
+
+class BenchApp final : public wxApp {
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+}  // namespace
+}  // namespace parlune
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new parlune::BenchApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
