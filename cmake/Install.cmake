@@ -1,0 +1,26 @@
+# Desktop integration. One id names the desktop entry, the icon and the
+# metainfo: menus and software centres match them up by that name alone.
+set(PARLUNE_APP_ID io.github.parlune.Parlune)
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${PARLUNE_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${PARLUNE_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
+        RENAME ${PARLUNE_APP_ID}.png)
+install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${PARLUNE_APP_ID}.svg)
+
+if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
+  # Installs this very build tree, so a rule that points at a moved or
+  # renamed file fails here rather than in a package.
+  add_test(NAME install_layout
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check_install.sh
+                   ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PARLUNE_APP_ID}
+                   ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR})
+  set_tests_properties(install_layout PROPERTIES LABELS install)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
