@@ -1,5 +1,7 @@
 #include "register/ListBox.h"
 
+#include <wx/event.h>
+
 namespace parlune {
 
 class ListBox::Model final : public wxDataViewVirtualListModel {
@@ -48,6 +50,9 @@ void ListBox::append(std::string_view utf8)
 
 void ListBox::removeAt(std::size_t index)
 {
+    // When the row under the view's cursor goes, the view selects the row
+    // that moves up into its place: no choice of the user's, so no event.
+    wxEventBlocker quiet(this, wxEVT_DATAVIEW_SELECTION_CHANGED);
     items_.removeAt(index);
     model_->RowDeleted(static_cast<unsigned int>(index));
     UnselectAll();
