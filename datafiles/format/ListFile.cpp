@@ -24,12 +24,14 @@ public:
         if (pos_ < bytes_.size() && bytes_[pos_] == quote) {
             ++pos_;
             const std::string_view field = quoted();
-            // Whatever follows the closing quote on its line is ignored.
+            // Anything after the closing quote, up to the next comma or line
+            // break, is ignored.
             skipSeparator(findSeparator());
             return field;
         }
         const std::size_t end = findSeparator();
         std::string_view field = bytes_.substr(pos_, end - pos_);
+        // Tabs were skipped at the start, but only spaces go at the end.
         while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
         skipSeparator(end);
         return field;
@@ -41,30 +43,22 @@ private:
     std::string_view quoted()
     {
         std::size_t start = pos_;
-        bool unquoted = false;
+        bool copying = false;  // a "" was met, so the text is built in undoubled_
         for (;;) {
             const std::size_t close = findQuote(start);
-            if (close == bytes_.size()) {
-                pos_ = close;
-                return finish(start, close, unquoted);
+            const bool doubled = close + 1 < bytes_.size() && bytes_[close + 1] == quote;
+            if (!doubled) {
+                pos_ = close == bytes_.size() ? close : close + 1;
+                const std::string_view last = bytes_.substr(start, close - start);
+                if (!copying) return last;
+                undoubled_.append(last);
+                return undoubled_;
             }
-            if (close + 1 < bytes_.size() && bytes_[close + 1] == quote) {
-                if (!unquoted) unquoted_.clear();
-                unquoted = true;
-                unquoted_.append(bytes_.substr(start, close + 1 - start));
-                start = close + 2;
-                continue;
-            }
-            pos_ = close + 1;
-            return finish(start, close, unquoted);
+            if (!copying) undoubled_.clear();
+            copying = true;
+            undoubled_.append(bytes_.substr(start, close + 1 - start));
+            start = close + 2;
         }
-    }
-
-    std::string_view finish(std::size_t start, std::size_t end, bool unquoted)
-    {
-        if (!unquoted) return bytes_.substr(start, end - start);
-        unquoted_.append(bytes_.substr(start, end - start));
-        return unquoted_;
     }
 
     std::size_t findQuote(std::size_t from) const
@@ -93,7 +87,7 @@ private:
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    std::string unquoted_;
+    std::string undoubled_;
 };
 
 void appendDoublingQuotes(std::string_view text, std::string& out)

@@ -29,8 +29,10 @@ bool isPlainAscii(std::string_view charset)
            charset == "US-ASCII" || charset == "646";
 }
 
-bool isAscii(const unsigned char* begin, const unsigned char* end)
+bool isAscii(std::string_view text)
 {
+    const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* const end = begin + text.size();
     for (; end - begin >= 8; begin += 8) {
         std::uint64_t word;
         std::memcpy(&word, begin, sizeof word);
@@ -242,6 +244,7 @@ NarrowCodePage::NarrowCodePage(std::string name) : name_(std::move(name))
     Converter requested(openConverter(name_.c_str()));
     UErrorCode error = U_ZERO_ERROR;
     const std::string_view canonical = ucnv_getName(requested.get(), &error);
+    // Plain ASCII would lose every other character; UTF-8 keeps them.
     utf8_ = canonical == "UTF-8" || canonical == "US-ASCII";
     if (utf8_) {
         unicode_ = canonical == "UTF-8" ? std::move(requested) : Converter(openConverter("UTF-8"));
@@ -254,6 +257,15 @@ NarrowCodePage::NarrowCodePage(std::string name) : name_(std::move(name))
     ucnv_setToUCallBack(unicode_.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &error);
     keepAsciiControls_ = movesAsciiControls(utf8_ ? cp932_.get() : narrow_.get());
+    // Most code pages, CP932 among them once its controls are mended, hold
+    // ASCII as it is.
+    if (!utf8_) {
+        std::string ascii(0x80, '\0');
+        for (std::size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char>(i);
+        std::string decoded, encoded;
+        convertToUtf8(ascii, decoded);
+        asciiCompatible_ = decoded == ascii && appendNarrow(ascii, encoded) && encoded == ascii;
+    }
 }
 
 NarrowCodePage::~NarrowCodePage() = default;
@@ -270,9 +282,15 @@ void NarrowCodePage::convertToUtf8(std::string_view narrow, std::string& out) co
     }
 }
 
+bool NarrowCodePage::isAlreadyUtf8(std::string_view narrow) const
+{
+    if (utf8_) return isValidUtf8(narrow);
+    return asciiCompatible_ && isAscii(narrow);
+}
+
 std::string_view NarrowCodePage::toUtf8(std::string_view narrow, std::string& buffer) const
 {
-    if (utf8_ && isValidUtf8(narrow)) return narrow;
+    if (isAlreadyUtf8(narrow)) return narrow;
     buffer.clear();
     convertToUtf8(narrow, buffer);
     return buffer;
@@ -280,7 +298,7 @@ std::string_view NarrowCodePage::toUtf8(std::string_view narrow, std::string& bu
 
 void NarrowCodePage::appendUtf8(std::string_view narrow, std::string& out) const
 {
-    if (utf8_ && isValidUtf8(narrow)) {
+    if (isAlreadyUtf8(narrow)) {
         out.append(narrow);
         return;
     }
@@ -289,7 +307,8 @@ void NarrowCodePage::appendUtf8(std::string_view narrow, std::string& out) const
 
 bool NarrowCodePage::appendNarrow(std::string_view utf8, std::string& out) const
 {
-    if (utf8_) {
+    const bool ascii = !utf8_ && isAscii(utf8);
+    if (utf8_ || (asciiCompatible_ && ascii)) {
         out.append(utf8);
         return true;
     }
@@ -303,8 +322,7 @@ bool NarrowCodePage::appendNarrow(std::string_view utf8, std::string& out) const
         converted = convertAppend(narrow_.get(), unicode_.get(), utf8, out, 1.0);
     }
     if (!converted) return false;
-    const auto* text = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (isAscii(text, text + utf8.size())) return true;
+    if (ascii) return true;
     // ICU drops default-ignorable characters (U+200B, U+00AD, ...) it cannot
     // map instead of stopping, so only reading the bytes back shows that
     // every character made it.

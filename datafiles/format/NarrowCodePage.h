@@ -46,6 +46,7 @@ private:
     struct ConverterDeleter { void operator()(UConverter* converter) const; };
     using Converter = std::unique_ptr<UConverter, ConverterDeleter>;
 
+    bool isAlreadyUtf8(std::string_view narrow) const;
     void convertToUtf8(std::string_view narrow, std::string& out) const;
 
     std::string name_;
@@ -56,6 +57,8 @@ private:
     // The narrow converter moves 0x1A, 0x1C and 0x7F as IBM PCs do, and
     // they are swapped back to ASCII as Windows has them.
     bool keepAsciiControls_ = false;
+    // ASCII reads and writes as itself, so ASCII text needs no converting.
+    bool asciiCompatible_ = false;
 };
 
 }  // namespace parlune
