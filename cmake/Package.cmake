@@ -22,12 +22,14 @@ set(CPACK_STRIP_FILES ON)
 # Without a Japanese font every caption is drawn as boxes, and no library
 # the program links to brings one in.
 set(parlune_font_depends "fonts-noto-cjk | fonts-ipafont-gothic")
+# CPack picks the executables out with file(1) before asking dpkg-shlibdeps.
 find_program(PARLUNE_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(PARLUNE_DPKG_SHLIBDEPS)
+find_program(PARLUNE_FILE_COMMAND file)
+if(PARLUNE_DPKG_SHLIBDEPS AND PARLUNE_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${parlune_font_depends}")
 else()
-  # dpkg-dev is missing: name by hand what the executable links to on Debian 12.
+  # Without those tools, name by hand what the executable links to on Debian 12.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libwxgtk3.2-1 (>= 3.2.2), libwxgtk-webview3.2-1 (>= 3.2.2), \
 libwebkit2gtk-4.0-37, libicu72, libgtk-3-0, libstdc++6, libc6, \
