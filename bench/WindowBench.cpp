@@ -72,9 +72,16 @@ private:
 
 BENCHMARK_DEFINE_F(RegisterFixture, Load)(benchmark::State& state)
 {
+    // Into empty lists, as the first Load of a session.
     for (auto _ : state) {
+        state.PauseTiming();
+        form_->List1().clear();
+        form_->List2().clear();
+        form_->List3().clear();
+        settle();
+        state.ResumeTiming();
         loadRegister(*form_);
-        settle();  // the lists drawn again: the window is usable
+        settle();  // the lists laid out and drawn: the window is usable
     }
     state.counters["items"] = static_cast<double>(form_->List1().count() * 3);
 }

@@ -1,5 +1,9 @@
 #include "register/ListBox.h"
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <wx/event.h>
 
 namespace parlune {
@@ -28,9 +32,14 @@ ListBox::ListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const
     , model_(new Model(items_))
 {
     AssociateModel(model_.get());
-    // A fixed height lets the view place any row without measuring the others.
+    // One fixed width and one fixed row height, as a list box has: the view
+    // then places any row without measuring the others, which for a list of
+    // 100,000 items is the difference between at once and most of a minute.
     SetRowHeight(GetCharHeight() + FromDIP(4));
-    AppendTextColumn(wxString(), 0, wxDATAVIEW_CELL_INERT, wxCOL_WIDTH_AUTOSIZE);
+    AppendTextColumn(wxString(), 0, wxDATAVIEW_CELL_INERT, GetClientSize().x);
+#ifdef __WXGTK__
+    gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(GtkGetTreeView()), TRUE);
+#endif
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &ListBox::onSelectionChanged, this);
 }
 
