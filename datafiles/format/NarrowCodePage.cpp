@@ -180,9 +180,12 @@ char toIbmControl(char byte)
     }
 }
 
-bool hasControlToMove(std::string_view utf8)
+bool hasMovedControl(std::string_view text)
 {
-    return utf8.find_first_of("\x1A\x1C\x7F") != std::string_view::npos;
+    for (const char control : {'\x1A', '\x1C', '\x7F'}) {
+        if (std::memchr(text.data(), control, text.size()) != nullptr) return true;
+    }
+    return false;
 }
 
 // Converts all of in, appending to out; false when a callback stopped it.
@@ -274,11 +277,12 @@ NarrowCodePage& NarrowCodePage::operator=(NarrowCodePage&&) noexcept = default;
 
 void NarrowCodePage::convertToUtf8(std::string_view narrow, std::string& out) const
 {
-    const auto start = static_cast<std::ptrdiff_t>(out.size());
+    const std::size_t start = out.size();
     // Two bytes of CP932 make three of UTF-8.
     convertAppend(unicode_.get(), utf8_ ? cp932_.get() : narrow_.get(), narrow, out, 1.5);
-    if (keepAsciiControls_) {
-        std::transform(out.begin() + start, out.end(), out.begin() + start, fromIbmControl);
+    if (keepAsciiControls_ && hasMovedControl(std::string_view(out).substr(start))) {
+        const auto from = out.begin() + static_cast<std::ptrdiff_t>(start);
+        std::transform(from, out.end(), from, fromIbmControl);
     }
 }
 
@@ -314,7 +318,7 @@ bool NarrowCodePage::appendNarrow(std::string_view utf8, std::string& out) const
     }
     const std::size_t start = out.size();
     bool converted;
-    if (keepAsciiControls_ && hasControlToMove(utf8)) {
+    if (keepAsciiControls_ && hasMovedControl(utf8)) {
         std::string moved(utf8);
         std::transform(moved.begin(), moved.end(), moved.begin(), toIbmControl);
         converted = convertAppend(narrow_.get(), unicode_.get(), moved, out, 1.0);
