@@ -39,7 +39,7 @@ public:
     std::string_view toUtf8(std::string_view narrow, std::string& buffer) const;
 
     // Appends the narrow form of UTF-8 text to out; false when some character
-    // has no narrow form (out is then unspecified).
+    // has no narrow form (out then holds part of the text).
     bool appendNarrow(std::string_view utf8, std::string& out) const;
 
 private:
