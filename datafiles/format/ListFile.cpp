@@ -40,13 +40,20 @@ public:
 private:
     // The text up to the closing quote, which is consumed; "" inside stands
     // for one quote. With no closing quote it runs to the end of the file.
+    //
+    // A "" just before a line break closes the field instead: files written
+    // before quotes were doubled hold items that end in a quote ("5"" for
+    // 5"), and reading one must not run on into the records after it. Our
+    // own writer puts "" before a break only for an item with a quote right
+    // before a line break of its own, which a text box cannot hold.
     std::string_view quoted()
     {
         std::size_t start = pos_;
         bool copying = false;  // a "" was met, so the text is built in undoubled_
         for (;;) {
             const std::size_t close = findQuote(start);
-            const bool doubled = close + 1 < bytes_.size() && bytes_[close + 1] == quote;
+            const bool doubled = close + 1 < bytes_.size() && bytes_[close + 1] == quote &&
+                                 !endsLine(close + 2);
             if (!doubled) {
                 pos_ = close == bytes_.size() ? close : close + 1;
                 const std::string_view last = bytes_.substr(start, close - start);
@@ -59,6 +66,11 @@ private:
             undoubled_.append(bytes_.substr(start, close + 1 - start));
             start = close + 2;
         }
+    }
+
+    bool endsLine(std::size_t at) const
+    {
+        return at >= bytes_.size() || bytes_[at] == '\r' || bytes_[at] == '\n';
     }
 
     std::size_t findQuote(std::size_t from) const
