@@ -1,1 +1,375 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <wx/webview.h>
+
+#include "browser/PaneAddress.h"
 #include "tests/support/GuiTestSupport.h"
+
+namespace parlune::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PaneAddress, SchemesGoAsTheyAreAbsolutePathsBecomeFileUrlsTheRestAsIs)
+{
+    struct Case {
+        const char* address;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"http://example.com/a?b=1#c", "http://example.com/a?b=1#c"},
+        {"file:///home/user/a.html", "file:///home/user/a.html"},
+        {"parlune:start.html", "parlune:start.html"},
+        {"about:blank", "about:blank"},
+        {"x-my.app+1:thing", "x-my.app+1:thing"},
+        {"/home/user/page.html", "file:///home/user/page.html"},
+        {"/", "file:///"},
+        // Characters a URL gives a meaning to must stay part of the file name.
+        {"/tmp/a b#c?d%e.html", "file:///tmp/a%20b%23c%3fd%25e.html"},
+        {"/home/user/メモ.html", "file:///home/user/%e3%83%a1%e3%83%a2.html"},
+        {"/tmp/a:b.html", "file:///tmp/a:b.html"},
+        // No scheme and not absolute: the engine shows its own error page.
+        {"page.html", "page.html"},
+        {"docs/page.html", "docs/page.html"},
+        {"www.example.com", "www.example.com"},
+        {"c:/page.html", "c:/page.html"},
+        {"1a:b", "1a:b"},
+        {"a b:c", "a b:c"},
+        {" /tmp/page.html", " /tmp/page.html"},
+        {"", ""},
+        {"   ", "   "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(paneAddress(utf8(c.address)).utf8_string(), c.expected) << c.address;
+}
+
+// A window after Load in an empty directory, the current directory for
+// the pages a test writes; Add and Browse are enabled there.
+struct LoadedWindow {
+    LoadedWindow()
+    {
+        press(window.form->Command4());
+        wxWebView& pane = view();
+        pane.Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& e) { ++errors; e.Skip(); });
+        for (const auto type : {wxEVT_WEBVIEW_NAVIGATING, wxEVT_WEBVIEW_NAVIGATED,
+                                wxEVT_WEBVIEW_LOADED, wxEVT_WEBVIEW_ERROR})
+            pane.Bind(type, [this](wxWebViewEvent& e) {
+                lastEvent = std::chrono::steady_clock::now();
+                e.Skip();
+            });
+    }
+    Form1& form() const { return *window.form; }
+    wxWebView& view() const { return window.form->WebBrowser1().view(); }
+
+    // Waits for the engine to go quiet after an address, so that a late
+    // error page cannot land on top of the next one. Not IsBusy(): after a
+    // "javascript:" address it stays true until the next page loads.
+    void settle()
+    {
+        waitUntil(
+            [this] {
+                return std::chrono::steady_clock::now() - lastEvent > std::chrono::milliseconds(300);
+            },
+            std::chrono::seconds(5));
+    }
+
+    TemporaryCurrentDirectory directory;
+    MainWindow window;
+    int errors = 0;
+    std::chrono::steady_clock::time_point lastEvent = std::chrono::steady_clock::now();
+};
+
+// Registers the address and opens it as the user does: Add, select, Open.
+void registerAndOpen(Form1& form, const wxString& address)
+{
+    form.Text1().ChangeValue(address);
+    press(form.Command1());
+    selectRow(form.List1(), form.List1().count() - 1);
+    ASSERT_EQ(form.Text2().GetValue(), address);
+    press(form.Command5());
+}
+
+fs::path writePage(const fs::path& directory, const std::string& name, const std::string& title)
+{
+    const fs::path path = directory / fs::u8path(name);
+    std::ofstream(path) << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" << title
+                        << "</title></head><body>" << title << "</body></html>";
+    return path;
+}
+
+bool showsPage(const wxWebView& view, const wxString& title)
+{
+    return !view.IsBusy() && view.GetCurrentTitle() == title;
+}
+
+TEST(BrowserPane, ShowsTheStartPageFromInsideTheProgram)
+{
+    MainWindow window;
+    const wxWebView& view = window.form->WebBrowser1().view();
+    EXPECT_TRUE(waitUntil([&] { return showsPage(view, "Parlune"); }))
+        << "title: " << view.GetCurrentTitle() << " url: " << view.GetCurrentURL();
+    EXPECT_EQ(view.GetCurrentURL(), BrowserPane::startPage);
+}
+
+TEST(BrowserOpen, LoadsALocalPageByPlainPathAndByFileUrl)
+{
+    LoadedWindow loaded;
+    const fs::path first = writePage(loaded.directory.path(), "first.html", "First page");
+    const fs::path second = writePage(loaded.directory.path(), "ページ 2#.html", "二番目");
+    int pagesLoaded = 0;
+    loaded.view().Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent& e) { ++pagesLoaded; e.Skip(); });
+
+    registerAndOpen(loaded.form(), first.string());
+    ASSERT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "First page"); }))
+        << "url: " << loaded.view().GetCurrentURL();
+    EXPECT_EQ(loaded.view().GetCurrentURL(), "file://" + first.string());
+    EXPECT_EQ(loaded.form().Text2().GetValue(), first.string()) << "Open changed the holder";
+
+    registerAndOpen(loaded.form(), "file://" + first.string());
+    EXPECT_TRUE(waitUntil([&] { return pagesLoaded >= 2 && showsPage(loaded.view(), "First page"); }));
+
+    // A name with a space, a "#" and Japanese must reach the engine whole.
+    registerAndOpen(loaded.form(), wxString::FromUTF8(second.string()));
+    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), utf8("二番目")); }))
+        << "url: " << loaded.view().GetCurrentURL();
+    EXPECT_EQ(loaded.errors, 0);
+}
+
+TEST(BrowserOpen, OpensTheHeldAddressAfterItsItemIsRemoved)
+{
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const fs::path page = writePage(loaded.directory.path(), "removed.html", "Removed");
+    form.Text1().ChangeValue(page.string());
+    press(form.Command1());
+    selectRow(form.List1(), 0);
+
+    press(form.Command8());
+    ASSERT_EQ(form.List1().count(), 0u);
+    press(form.Command5());
+    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Removed"); }));
+}
+
+// A loopback port with nothing listening, found by binding one and letting
+// it go.
+int closedPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+TEST(BrowserOpen, UnreachableAddressesDoNotStopTheProgram)
+{
+    struct Case {
+        std::string address;
+        bool reportsError;
+    };
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const fs::path good = writePage(loaded.directory.path(), "good.html", "Good");
+    const Case cases[] = {
+        {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", true},
+        {(loaded.directory.path() / "missing" / "none.html").string(), true},
+        // The engine refuses port 9 outright, with no error page at all.
+        {"http://127.0.0.1:9/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        const int errorsBefore = loaded.errors;
+        registerAndOpen(form, c.address);
+        if (c.reportsError)
+            EXPECT_TRUE(waitUntil([&] { return loaded.errors == errorsBefore + 1; }));
+        pumpEvents(std::chrono::milliseconds(100));
+        loaded.settle();
+
+        registerAndOpen(form, good.string());
+        EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Good"); }));
+    }
+}
+
+TEST(BrowserOpen, OddAddressesNeitherCrashNorHang)
+{
+    const std::vector<wxString> addresses = {
+        "",
+        "   ",
+        "  /tmp  ",
+        wxString('a', 100'000),
+        "/" + wxString('a', 100'000) + ".html",
+        "http://127.0.0.1/" + wxString('b', 100'000),
+        "http://",
+        "file://",
+        "not an address at all",
+        utf8("日本語のページ"),
+        "parlune:no-such-page.html",
+        "javascript:void(0)",
+        "javascript:document.title='set by script'",
+    };
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const fs::path good = writePage(loaded.directory.path(), "good.html", "Good");
+    for (const wxString& address : addresses) {
+        SCOPED_TRACE(address.Left(40).utf8_string());
+        // In the list as Load would put it, then selected and opened.
+        form.List1().append(address.utf8_string());
+        selectRow(form.List1(), form.List1().count() - 1);
+        press(form.Command5());
+        pumpEvents(std::chrono::milliseconds(100));
+        // The holder is a text box and keeps less than the longest of these;
+        // the pane itself must take the whole text too.
+        form.WebBrowser1().navigate(address);
+        pumpEvents(std::chrono::milliseconds(100));
+        loaded.settle();
+        // The window still does what it is asked.
+        registerAndOpen(form, good.string());
+        EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Good"); }))
+            << "title: " << loaded.view().GetCurrentTitle();
+    }
+}
+
+// A loopback port that takes connections and never answers.
+class SilentServer {
+public:
+    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(socket_, 8) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer()
+    {
+        if (socket_ >= 0)
+            ::close(socket_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+TEST(BrowserOpen, ReturnsAtOnceWhileAPageNeverArrives)
+{
+    SilentServer server;
+    ASSERT_NE(server.port(), 0);
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const fs::path good = writePage(loaded.directory.path(), "good.html", "Good");
+
+    // Reaching the next line at all shows that Open did not wait for the page.
+    registerAndOpen(form, wxString::Format("http://127.0.0.1:%d/slow", server.port()));
+    EXPECT_TRUE(waitUntil([&] { return loaded.view().IsBusy(); }));
+    pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(loaded.view().IsBusy());
+
+    // Meanwhile the window goes on working, and the next Open wins.
+    registerAndOpen(form, good.string());
+    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Good"); }));
+    EXPECT_EQ(form.List1().count(), 2u);
+}
+
+TEST(BrowseForFile, PutsTheChosenFullPathInTheAddressBox)
+{
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const wxString path = utf8("/home/user/ドキュメント/a b.html");
+    loaded.window.dialog->chooseNext(path);
+
+    press(form.Command7());
+    EXPECT_EQ(loaded.window.dialog->shown, 1);
+    EXPECT_EQ(form.Text1().GetValue(), path);
+    EXPECT_EQ(form.List1().count(), 0u) << "Browse registers nothing by itself";
+}
+
+TEST(BrowseForFile, ACancelPutsTheDialogsFileNameInTheBoxAsWell)
+{
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    FakeFileDialog& dialog = *loaded.window.dialog;
+    ASSERT_EQ(form.Text1().GetValue(), "http://");
+
+    // Before any choice the dialog holds no name, so the box is emptied.
+    dialog.cancelNext();
+    press(form.Command7());
+    EXPECT_EQ(form.Text1().GetValue(), "");
+
+    dialog.chooseNext("/srv/first.html");
+    press(form.Command7());
+    form.Text1().ChangeValue("typed over");
+    dialog.cancelNext();
+    press(form.Command7());
+    EXPECT_EQ(form.Text1().GetValue(), "/srv/first.html");
+    EXPECT_EQ(dialog.shown, 3);
+}
+
+// Japanese dates for one test, whatever the desktop that runs it.
+class JapaneseDates {
+public:
+    JapaneseDates()
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            saved_ = old;
+        setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    }
+    ~JapaneseDates()
+    {
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    JapaneseDates(const JapaneseDates&) = delete;
+    JapaneseDates& operator=(const JapaneseDates&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(BrowseForFile, ThenAddRegistersThePathTheDateAndTheTitle)
+{
+    JapaneseDates japanese;
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const fs::path page = writePage(loaded.directory.path(), "chosen.html", "Chosen");
+    loaded.window.dialog->chooseNext(page.string());
+    form.Text3().ChangeValue(utf8("選んだページ"));
+
+    press(form.Command7());
+    press(form.Command1());
+    ASSERT_EQ(form.List1().count(), 1u);
+    EXPECT_EQ(form.List1().item(0), page.string());
+    EXPECT_EQ(form.List2().item(0), "2001/07/12");
+    EXPECT_EQ(form.List3().item(0), "選んだページ");
+
+    // And what was chosen opens.
+    selectRow(form.List1(), 0);
+    press(form.Command5());
+    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Chosen"); }));
+}
+
+}  // namespace
+}  // namespace parlune::test
