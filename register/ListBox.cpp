@@ -8,6 +8,25 @@
 
 namespace parlune {
 
+namespace {
+
+// A row shows a few dozen characters, and laying out an item of megabytes
+// (a data file may hold one) at every draw would hold the window for
+// seconds; the item itself stays whole.
+constexpr std::size_t shownBytes = 4096;
+
+std::string_view shownPart(std::string_view text)
+{
+    if (text.size() <= shownBytes)
+        return text;
+    std::size_t end = shownBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;  // not inside a UTF-8 sequence
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 class ListBox::Model final : public wxDataViewVirtualListModel {
 public:
     explicit Model(const ItemList& items) : items_(items) {}
@@ -17,7 +36,7 @@ public:
 
     void GetValueByRow(wxVariant& value, unsigned int row, unsigned int) const override
     {
-        const std::string_view text = items_[row];
+        const std::string_view text = shownPart(items_[row]);
         value = wxString::FromUTF8(text.data(), text.size());
     }
 

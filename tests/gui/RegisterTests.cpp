@@ -361,3 +361,34 @@ TEST(RegisterLargeList, AppendsRemovesAndSelectsFarPastSixteenBits)
 
 }  // namespace
 }  // namespace parlune::test
+
+namespace parlune::test {
+namespace {
+
+// A data file may hold a line of megabytes; its row shows the start of it
+// (drawing all of it at every paint held the window for seconds), while the
+// item, the holder and Save keep every byte.
+TEST(RegisterLongItem, RowShowsTheStartAndTheItemStaysWhole)
+{
+    MainWindow window;
+    Form1& form = *window.form;
+    const std::string item = "http://a/" + std::string(1'000'000, 'x') + "日本";
+    form.List1().append(item);
+
+    auto* model = static_cast<wxDataViewVirtualListModel*>(form.List1().GetModel());
+    wxVariant shown;
+    model->GetValue(shown, model->GetItem(0), 0);
+    const std::string text = shown.GetString().utf8_string();
+    EXPECT_LT(text.size(), 10'000u);
+    EXPECT_EQ(item.compare(0, text.size(), text), 0);
+
+    EXPECT_EQ(form.List1().item(0), item);
+    // "日" at the cut: the row stops before it rather than inside it.
+    const std::string cut = "ab" + std::string(4093, 'y') + "日本";
+    form.List1().append(cut);
+    model->GetValue(shown, model->GetItem(1), 0);
+    EXPECT_EQ(shown.GetString().utf8_string(), cut.substr(0, 4095));
+}
+
+}  // namespace
+}  // namespace parlune::test
