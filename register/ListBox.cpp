@@ -58,6 +58,10 @@ ListBox::ListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const
     AppendTextColumn(wxString(), 0, wxDATAVIEW_CELL_INERT, GetClientSize().x);
 #ifdef __WXGTK__
     gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(GtkGetTreeView()), TRUE);
+    // A list box scrolls up and down only; the column spans the view.
+    if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
+        gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(GetHandle()), GTK_POLICY_NEVER,
+                                       GTK_POLICY_AUTOMATIC);
 #endif
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &ListBox::onSelectionChanged, this);
 }

@@ -41,9 +41,13 @@ void Form1::createControls()
     wxWindow* const p = client_;
     const auto at = [p](int left, int top) { return twipsPoint(p, left, top); };
     const auto size = [p](int width, int height) { return twipsSize(p, width, height); };
+    // Places inside the frame are measured from its corner, but the toolkit
+    // puts the frame's children in the area under its caption.
+    wxPoint frameInset;
     const auto button = [&](wxWindow* parent, const wxString& caption, int left, int top,
                             int width, int height, bool enabled) {
-        auto* b = new wxButton(parent, wxID_ANY, caption, twipsPoint(parent, left, top),
+        const wxPoint inset = parent == p ? wxPoint() : frameInset;
+        auto* b = new wxButton(parent, wxID_ANY, caption, twipsPoint(parent, left, top) - inset,
                                twipsSize(parent, width, height));
         b->Enable(enabled);
         return b;
@@ -60,6 +64,7 @@ void Form1::createControls()
     frame1_ = new wxStaticBox(p, wxID_ANY, "Open", at(6720, 4440), size(1575, 2655));
     frame1_->SetBackgroundColour(frameOlive);
     frame1_->SetForegroundColour(captionGrey);
+    frame1_->GetBordersForSizer(&frameInset.y, &frameInset.x);
     command4_ = button(frame1_, wxString::FromUTF8("読込"), 240, 360, 1095, 495, true);
     command5_ = button(frame1_, wxString::FromUTF8("開く"), 240, 1080, 1095, 495, false);
     text1_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(240, 360), size(4575, 375));

@@ -57,6 +57,16 @@ TEST(MainWindow, CaptionsAndPlacesFollowTheLayout)
     EXPECT_EQ(form.Command4().GetParent(), &form.Frame1());
     EXPECT_EQ(form.Command5().GetParent(), &form.Frame1());
     EXPECT_EQ(form.Command3().GetParent(), &form.client());
+    // Measured from the frame's corner as drawn, not from under its caption.
+    int loadX = 0, loadY = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        return gtk_widget_translate_coordinates(GTK_WIDGET(form.Command4().GetHandle()),
+                                                GTK_WIDGET(form.Frame1().GetHandle()), 0, 0,
+                                                &loadX, &loadY) &&
+               loadY > 0;
+    }));
+    EXPECT_NEAR(loadX, form.FromDIP(16), 2);
+    EXPECT_NEAR(loadY, form.FromDIP(24), 2);
     EXPECT_FALSE(form.Text2().IsShown());
     EXPECT_EQ(form.client().GetBackgroundColour(), wxColour(0, 64, 0));
     EXPECT_EQ(form.Frame1().GetBackgroundColour(), wxColour(64, 64, 0));
