@@ -2,7 +2,6 @@
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/uri.h>
 
 namespace parlune {
 namespace {
