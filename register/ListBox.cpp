@@ -105,11 +105,12 @@ void ListBox::onSelectionChanged(wxDataViewEvent&)
 {
     // The view also reports a selection lost to a removal or a reset; only a
     // new selection is a list box's selection event.
-    if (!selectedIndex())
+    const std::optional<std::size_t> selected = selectedIndex();
+    if (!selected)
         return;
     wxCommandEvent selection(wxEVT_LISTBOX, GetId());
     selection.SetEventObject(this);
-    selection.SetInt(static_cast<int>(*selectedIndex()));
+    selection.SetInt(static_cast<int>(*selected));
     ProcessWindowEvent(selection);
 }
 
