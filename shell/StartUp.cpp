@@ -11,7 +11,11 @@ void runStartUp(Form1& form, SecondsClock& clock)
     splash->showPainted();
     // Waits, then destroys the splash, which leaves the screen at once.
     splash->Close(true);
+    setStartDefaults(form);
+}
 
+void setStartDefaults(Form1& form)
+{
     form.WebBrowser1().navigate(BrowserPane::startPage);
     form.Text1().ChangeValue("http://");
     form.Text3().ChangeValue("NoTitle");

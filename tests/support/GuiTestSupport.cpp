@@ -6,7 +6,7 @@
 #include <wx/app.h>
 #include <wx/dataview.h>
 
-#include "browser/BrowserPane.h"
+#include "shell/StartUp.h"
 
 namespace parlune::test {
 
@@ -76,9 +76,7 @@ MainWindow::MainWindow()
     auto fake = std::make_unique<FakeFileDialog>();
     dialog = fake.get();
     form = new Form1(std::move(fake));
-    form->WebBrowser1().navigate(BrowserPane::startPage);
-    form->Text1().ChangeValue("http://");
-    form->Text3().ChangeValue("NoTitle");
+    setStartDefaults(*form);
     form->Show();
     pumpEvents(std::chrono::milliseconds(20));
 }
