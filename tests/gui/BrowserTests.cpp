@@ -1,7 +1,5 @@
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -326,32 +324,9 @@ TEST(BrowseForFile, ACancelPutsTheDialogsFileNameInTheBoxAsWell)
     EXPECT_EQ(dialog.shown, 3);
 }
 
-// Japanese dates for one test, whatever the desktop that runs it.
-class JapaneseDates {
-public:
-    JapaneseDates()
-    {
-        if (const char* old = std::getenv("LC_ALL"))
-            saved_ = old;
-        setenv("LC_ALL", "ja_JP.UTF-8", 1);
-    }
-    ~JapaneseDates()
-    {
-        if (saved_)
-            setenv("LC_ALL", saved_->c_str(), 1);
-        else
-            unsetenv("LC_ALL");
-    }
-    JapaneseDates(const JapaneseDates&) = delete;
-    JapaneseDates& operator=(const JapaneseDates&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
 TEST(BrowseForFile, ThenAddRegistersThePathTheDateAndTheTitle)
 {
-    JapaneseDates japanese;
+    LocaleEnvironment japanese(nullptr, nullptr, "ja_JP.UTF-8");
     LoadedWindow loaded;
     Form1& form = loaded.form();
     const fs::path page = writePage(loaded.directory.path(), "chosen.html", "Chosen");

@@ -28,11 +28,6 @@ std::size_t openFileCount()
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
-std::vector<std::string> itemsOf(const ListBox& list)
-{
-    return {list.items().begin(), list.items().end()};
-}
-
 void fill(ListBox& list, const std::vector<std::string>& items)
 {
     for (const std::string& item : items)

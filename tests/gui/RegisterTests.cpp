@@ -1,57 +1,14 @@
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <wx/dataview.h>
 #include <wx/uiaction.h>
-#include <wx/webview.h>
 
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
 namespace {
-
-std::vector<std::string> itemsOf(const ListBox& list)
-{
-    return {list.items().begin(), list.items().end()};
-}
-
-// Sets the locale variables for one test and puts back what was there; a
-// null value unsets the variable so that one further down the chain shows.
-class LocaleEnvironment {
-public:
-    LocaleEnvironment(const char* lcAll, const char* lcTime, const char* lang)
-    {
-        set("LC_ALL", lcAll);
-        set("LC_TIME", lcTime);
-        set("LANG", lang);
-    }
-    ~LocaleEnvironment()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    LocaleEnvironment(const LocaleEnvironment&) = delete;
-    LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
-
-private:
-    void set(const char* name, const char* value)
-    {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // A window after Load in an empty directory, the state in which Add and
 // Browse can first be pressed.
@@ -358,12 +315,6 @@ TEST(RegisterLargeList, AppendsRemovesAndSelectsFarPastSixteenBits)
     ASSERT_TRUE(waitUntil([&] { return form.List1().selectedIndex() == 65'600u; }));
     EXPECT_EQ(form.Text2().GetValue(), "http://host/65601");
 }
-
-}  // namespace
-}  // namespace parlune::test
-
-namespace parlune::test {
-namespace {
 
 // A data file may hold a line of megabytes; its row shows the start of it
 // (drawing all of it at every paint held the window for seconds), while the

@@ -1,7 +1,7 @@
 #include "tests/support/GuiTestSupport.h"
 
+#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 #include <wx/app.h>
 #include <wx/dataview.h>
@@ -52,6 +52,38 @@ void selectRow(ListBox& list, std::size_t row)
 wxString utf8(const char* text)
 {
     return wxString::FromUTF8(text);
+}
+
+std::vector<std::string> itemsOf(const ListBox& list)
+{
+    return {list.items().begin(), list.items().end()};
+}
+
+LocaleEnvironment::LocaleEnvironment(const char* lcAll, const char* lcTime, const char* lang)
+{
+    set("LC_ALL", lcAll);
+    set("LC_TIME", lcTime);
+    set("LANG", lang);
+}
+
+LocaleEnvironment::~LocaleEnvironment()
+{
+    for (const auto& [name, value] : saved_) {
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
+void LocaleEnvironment::set(const char* name, const char* value)
+{
+    const char* old = std::getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
 }
 
 float FakeClock::seconds()

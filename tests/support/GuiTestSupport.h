@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -29,6 +33,23 @@ void press(wxButton& button);
 void selectRow(ListBox& list, std::size_t row);
 
 wxString utf8(const char* text);
+
+// A list's items as strings, so that a failed comparison prints them.
+std::vector<std::string> itemsOf(const ListBox& list);
+
+// Sets the locale variables for one test and puts back what was there; a
+// null value unsets the variable so that one further down the chain shows.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment(const char* lcAll, const char* lcTime, const char* lang);
+    ~LocaleEnvironment();
+    LocaleEnvironment(const LocaleEnvironment&) = delete;
+    LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+private:
+    void set(const char* name, const char* value);
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
 
 // Readings of a clock that moves only as the test says; each pause moves
 // it by one step.
