@@ -34,8 +34,9 @@ public:
     void appendUtf8(std::string_view narrow, std::string& out) const;
 
     // The same without a copy where none is needed: narrow itself when it
-    // already is valid UTF-8 in a UTF-8 code page, else its conversion, held
-    // in buffer (which is overwritten).
+    // already is UTF-8 (valid UTF-8 in a UTF-8 code page, or ASCII in one
+    // that holds ASCII as it is), else its conversion, held in buffer (which
+    // is overwritten).
     std::string_view toUtf8(std::string_view narrow, std::string& buffer) const;
 
     // Appends the narrow form of UTF-8 text to out; false when some character
