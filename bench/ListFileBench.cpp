@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "datafiles/format/DataFile.h"
@@ -163,21 +165,38 @@ void EncodeWindows932(benchmark::State& state)
 }
 BENCHMARK(EncodeWindows932)->Unit(benchmark::kMillisecond);
 
+// A data file's place in a fresh directory, which goes again with it.
+class ScratchFile {
+public:
+    ScratchFile()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "parlune-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::system_error(errno, std::generic_category(), pattern);
+        directory_ = pattern;
+    }
+    ~ScratchFile() { std::filesystem::remove_all(directory_); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    std::filesystem::path path() const { return directory_ / "wendle.data"; }
+
+private:
+    std::filesystem::path directory_;
+};
+
 // Durable: written beside the old file, synced and renamed over it.
 void ReplaceFile(benchmark::State& state)
 {
     const std::string& bytes = recordBytes();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "parlune-bench-XXXXXX").string();
-    const std::filesystem::path directory = ::mkdtemp(pattern.data());
-    const std::filesystem::path file = directory / "wendle.data";
+    const ScratchFile file;
     for (auto _ : state) {
-        if (auto error = parlune::replaceFile(file, bytes)) {
+        if (auto error = parlune::replaceFile(file.path(), bytes)) {
             state.SkipWithError(error.message().c_str());
             break;
         }
     }
-    std::filesystem::remove_all(directory);
     setBytes(state, bytes);
 }
 BENCHMARK(ReplaceFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -185,16 +204,12 @@ BENCHMARK(ReplaceFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 void ReadWholeFile(benchmark::State& state)
 {
     const std::string& bytes = recordBytes();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "parlune-bench-XXXXXX").string();
-    const std::filesystem::path directory = ::mkdtemp(pattern.data());
-    const std::filesystem::path file = directory / "wendle.data";
-    parlune::replaceFile(file, bytes);
+    const ScratchFile file;
+    parlune::replaceFile(file.path(), bytes);
     for (auto _ : state) {
-        auto read = parlune::readWholeFile(file);
+        auto read = parlune::readWholeFile(file.path());
         benchmark::DoNotOptimize(read.bytes.data());
     }
-    std::filesystem::remove_all(directory);
     setBytes(state, bytes);
 }
 BENCHMARK(ReadWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
