@@ -51,8 +51,8 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// Readings of a clock that moves only as the test says; each pause moves
-// it by one step.
+// A clock that reads as the test says, one given value per reading and far
+// past the last one after them, so that a wait cannot hang a test.
 class FakeClock final : public SecondsClock {
 public:
     explicit FakeClock(std::vector<float> readings) : readings_(std::move(readings)) {}
