@@ -105,15 +105,15 @@ std::error_code writeAll(int fd, std::string_view bytes)
     return {};
 }
 
-std::error_code syncDirectory(const std::filesystem::path& path)
+// Makes the rename itself durable where the file system allows it. Once
+// renamed, the new file is in place whatever this manages: reporting the
+// save as failed then would stop Save with the files out of step.
+void syncDirectory(const std::filesystem::path& path)
 {
     std::filesystem::path directory = path.parent_path();
     if (directory.empty()) directory = ".";
     FileDescriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) return lastError();
-    // Some file systems cannot sync a directory; the rename stands anyway.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) return lastError();
-    return {};
+    if (fd) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -121,13 +121,15 @@ std::error_code syncDirectory(const std::filesystem::path& path)
 FileRead readWholeFile(const std::filesystem::path& path)
 {
     FileRead read;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not blocking, so that a pipe in the file's place cannot hold the window
+    // waiting for a writer; only a regular file is read.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) return read;
+    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return read;
     read.opened = true;
 
     std::string& bytes = read.bytes;
-    bytes.resize(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) : 0);
+    bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t filled = 0;
     for (;;) {
         ssize_t got;
@@ -173,7 +175,8 @@ std::error_code replaceFile(const std::filesystem::path& path, std::string_view 
     if (!fd.close()) return lastError();
     if (::rename(temporary.path().c_str(), path.c_str()) != 0) return lastError();
     temporary.renamed();
-    return syncDirectory(path);
+    syncDirectory(path);
+    return {};
 }
 
 bool removeFile(const std::filesystem::path& path)

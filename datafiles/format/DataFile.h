@@ -11,7 +11,7 @@ namespace parlune {
 // taken from the current directory at the time of each call.
 
 struct FileRead {
-    bool opened = false;    // false when missing, unreadable or a directory
+    bool opened = false;    // false when missing, unreadable or not a regular file
     bool complete = false;  // false when a read failed part-way
     std::string bytes;      // all of the file, or what came before the failure
 };

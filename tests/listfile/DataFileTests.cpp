@@ -69,11 +69,14 @@ TEST_F(DataFile, ReadsEveryByte)
     EXPECT_EQ(read.bytes, bytes);
 }
 
-TEST_F(DataFile, MissingFileOrDirectoryIsNotOpened)
+TEST_F(DataFile, MissingFileDirectoryOrPipeIsNotOpened)
 {
     fs::create_directory(at("wendle2.data"));
     EXPECT_FALSE(readWholeFile(at("wendle.data")).opened);
     EXPECT_FALSE(readWholeFile(at("wendle2.data")).opened);
+    // A pipe with no writer would otherwise wait for one for ever.
+    ASSERT_EQ(::mkfifo(at("wendle3.data").c_str(), 0600), 0);
+    EXPECT_FALSE(readWholeFile(at("wendle3.data")).opened);
 }
 
 TEST_F(DataFile, ReplaceCreatesWithTheUsualMode)
