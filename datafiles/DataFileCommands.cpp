@@ -30,11 +30,15 @@ wxString notSavedMessage(const char* fileName, const wxString& reason)
 
 wxString unencodableReason(const ItemList& items, std::size_t index, const NarrowCodePage& codePage)
 {
+    // Enough of the item to recognise it: a data file may hold one of megabytes.
+    constexpr std::size_t shownCharacters = 200;
     const std::string_view item = items[index];
+    wxString shown = wxString::FromUTF8(item.data(), item.size());
+    if (shown.length() > shownCharacters)
+        shown = shown.Left(shownCharacters) + wxString::FromUTF8("…");
     return wxString::Format(wxString::FromUTF8("%zu 番目の項目「%s」に、このシステムの文字コード"
                                                "（%s）で書けない文字があります。ファイルは以前のままです。"),
-                            index + 1, wxString::FromUTF8(item.data(), item.size()),
-                            codePage.name());
+                            index + 1, shown, codePage.name());
 }
 
 // Writes one list in place of its file; false, after telling the user, when
@@ -64,10 +68,15 @@ bool saveList(Form1& form, const DataFile& file, const NarrowCodePage& codePage)
 // matching each other; those written before stay in place.
 void saveRegister(Form1& form)
 {
-    const NarrowCodePage codePage = NarrowCodePage::system();
-    for (const DataFile& file : dataFiles)
-        if (!saveList(form, file, codePage))
-            return;
+    try {
+        const NarrowCodePage codePage = NarrowCodePage::system();
+        for (const DataFile& file : dataFiles)
+            if (!saveList(form, file, codePage))
+                return;
+    } catch (const std::exception& failure) {
+        // No code page to write in: nothing was written, and the lists stay.
+        form.showError(notSavedMessage(dataFiles[0].name, failure.what()));
+    }
 }
 
 void loadRegister(Form1& form)
