@@ -42,18 +42,16 @@ void registerStartPageScheme(WebKitWebView* view)
     });
 }
 
-// Tab takes the focus on to the next control, as everywhere else in the
-// window. Left to the engine, a Tab that leaves the page is acted on twice,
-// by the engine and by the window, and a control is skipped.
-gboolean moveFocusOnTab(GtkWidget* view, GdkEventKey* key, gpointer)
+// The engine keeps Tab for the links of its page and, past the last one,
+// moves the focus on to the next control itself; it then hands the same key
+// back to the window, which would move the focus once more and skip a
+// control. The key press is remembered here by its time so that its echo
+// can be told from a new press.
+gboolean noteTab(GtkWidget*, GdkEventKey* key, gpointer lastTabTime)
 {
-    const auto modifiers = key->state & gtk_accelerator_get_default_mod_mask();
-    const bool tab = key->keyval == GDK_KEY_Tab || key->keyval == GDK_KEY_ISO_Left_Tab;
-    if (!tab || (modifiers & ~GDK_SHIFT_MASK) != 0)
-        return FALSE;
-    g_signal_emit_by_name(gtk_widget_get_toplevel(view), "move-focus",
-                          (modifiers & GDK_SHIFT_MASK) ? GTK_DIR_TAB_BACKWARD : GTK_DIR_TAB_FORWARD);
-    return TRUE;
+    if (key->keyval == GDK_KEY_Tab || key->keyval == GDK_KEY_ISO_Left_Tab)
+        *static_cast<guint32*>(lastTabTime) = key->time;
+    return FALSE;
 }
 
 }  // namespace
@@ -63,7 +61,15 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
 {
     auto* engine = static_cast<WebKitWebView*>(view_->GetNativeBackend());
     registerStartPageScheme(engine);
-    g_signal_connect(engine, "key-press-event", G_CALLBACK(moveFocusOnTab), nullptr);
+    g_signal_connect(engine, "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);
+    wxGetTopLevelParent(parent)->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+        const bool echo = key.GetKeyCode() == WXK_TAB && lastTabTime_ != 0 &&
+                          key.GetTimestamp() == static_cast<long>(lastTabTime_);
+        if (echo)
+            lastTabTime_ = 0;
+        else
+            key.Skip();
+    });
 }
 
 void BrowserPane::navigate(const wxString& address)

@@ -23,6 +23,7 @@ public:
 
 private:
     wxWebView* view_;  // owned by its parent window
+    unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 
 }  // namespace parlune

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+#include <wx/uiaction.h>
 #include <wx/webview.h>
 
 #include "browser/PaneAddress.h"
@@ -344,6 +346,58 @@ TEST(BrowseForFile, ThenAddRegistersThePathTheDateAndTheTitle)
     selectRow(form.List1(), 0);
     press(form.Command5());
     EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Chosen"); }));
+}
+
+}  // namespace
+}  // namespace parlune::test
+
+namespace parlune::test {
+namespace {
+
+bool gtkFocusIsIn(const Form1& form, const wxWindow& control)
+{
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(form.GetHandle()));
+    auto* widget = GTK_WIDGET(control.GetHandle());
+    return focus != nullptr && (focus == widget || gtk_widget_is_ancestor(focus, widget));
+}
+
+wxString activeElement(wxWebView& view)
+{
+    wxString id;
+    view.RunScript("document.activeElement ? document.activeElement.id : ''", &id);
+    return id;
+}
+
+// Tab walks the links of the page in the pane, as in any browser, and past
+// the last one goes on to the next control, Load, without skipping it.
+TEST(BrowserPane, TabWalksThePageLinksAndThenGoesOnToLoad)
+{
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    const fs::path page = loaded.directory.path() / "links.html";
+    std::ofstream(page) << "<!DOCTYPE html><title>Links</title>"
+                           "<a id=\"one\" href=\"#1\">1</a> <a id=\"two\" href=\"#2\">2</a>";
+    registerAndOpen(form, page.string());
+    ASSERT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Links"); }));
+
+    form.Raise();
+    form.Command3().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return gtkFocusIsIn(form, form.Command3()); }));
+    wxUIActionSimulator keyboard;
+    keyboard.Char(WXK_TAB);
+    ASSERT_TRUE(waitUntil([&] { return gtkFocusIsIn(form, loaded.view()); }));
+
+    for (const char* link : {"one", "two"}) {
+        keyboard.Char(WXK_TAB);
+        EXPECT_TRUE(waitUntil([&] { return activeElement(loaded.view()) == link; },
+                              std::chrono::seconds(3)))
+            << "the page's link " << link << " did not take the focus";
+    }
+    keyboard.Char(WXK_TAB);
+    EXPECT_TRUE(waitUntil([&] { return gtkFocusIsIn(form, form.Command4()); },
+                          std::chrono::seconds(3)));
+    pumpEvents(std::chrono::milliseconds(300));
+    EXPECT_TRUE(gtkFocusIsIn(form, form.Command4())) << "the focus moved on past Load";
 }
 
 }  // namespace
