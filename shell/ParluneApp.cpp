@@ -9,7 +9,7 @@ namespace parlune {
 
 bool ParluneApp::OnInit()
 {
-    // The program takes no command line: the base class would parse it.
+    // Not the base class's OnInit: the program takes no command line.
     wxInitAllImageHandlers();
     // The main window is built first, so its cost is paid while the splash
     // is up rather than after the wait.
