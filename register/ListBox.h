@@ -5,7 +5,7 @@
 
 #include <wx/dataview.h>
 
-#include "register/items/ItemList.h"
+#include "datafiles/format/ItemList.h"
 
 namespace parlune {
 

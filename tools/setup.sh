@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Parlune needs to build, run and test.
 set -euo pipefail
 cd "$(dirname "$0")"
-mapfile -t wanted < <(grep -v '^#' packages.txt)
+mapfile -t wanted < <(cat packages/*.txt | grep -v '^#')
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "datafiles/format/NarrowCodePage.h"
-#include "register/items/ItemList.h"
+#include "datafiles/format/ItemList.h"
 
 namespace parlune {
 

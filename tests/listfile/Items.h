@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "register/items/ItemList.h"
+#include "datafiles/format/ItemList.h"
 
 namespace parlune::test {
 

@@ -1,4 +1,4 @@
-#include "register/items/ItemList.h"
+#include "datafiles/format/ItemList.h"
 
 #include <algorithm>
 #include <cassert>
