@@ -12,6 +12,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.png
 install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${PARLUNE_APP_ID}.svg)
+parlune_man_page(parlune 1 ${PROJECT_SOURCE_DIR}/packaging/parlune.1.scd)
 
 if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
   # Installs this very build tree, so a rule that points at a moved or
@@ -19,7 +20,8 @@ if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
   add_test(NAME install_layout
            COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check_install.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PARLUNE_APP_ID}
-                   ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR})
+                   ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
+                   ${CMAKE_INSTALL_MANDIR})
   set_tests_properties(install_layout PROPERTIES LABELS install)
 endif()
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build tree into a scratch prefix and checks that menus, icon
 # themes and software centres would find what they look for.
-# Usage: check_install.sh CMAKE BUILD_DIR APP_ID BINDIR DATADIR
+# Usage: check_install.sh CMAKE BUILD_DIR APP_ID BINDIR DATADIR MANDIR
 set -uo pipefail
-cmake=$1 build=$2 id=$3 bindir=$4 datadir=$5
+cmake=$1 build=$2 id=$3 bindir=$4 datadir=$5 mandir=$6
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -74,6 +74,19 @@ if [ -f "$svg" ]; then
 else
   fail "no icon hicolor/scalable/apps/$id.svg"
 fi
+
+# Every page installed, the companion program's too, is read as man and
+# lintian read it: groff's warnings show markup that renders wrong, and a page
+# whose NAME line lexgrog cannot parse is missing from whatis and man -k.
+[ -f "$root/$mandir/man1/parlune.1.gz" ] || fail "no manual page $mandir/man1/parlune.1.gz"
+while IFS= read -r -d '' page; do
+  short=${page#"$root/"}
+  gzip -t "$page" 2>/dev/null || { fail "$short is not gzip-compressed"; continue; }
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 \
+             man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$short renders with warnings: $warnings"
+  lexgrog "$page" >/dev/null 2>&1 || fail "$short has no NAME line that whatis can read"
+done < <(find "$root/$mandir" -type f -print0 2>/dev/null)
 
 [ $failures -eq 0 ] || exit 1
 echo "installed layout under $prefix:"
