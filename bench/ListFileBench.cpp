@@ -208,7 +208,7 @@ void ReadWholeFile(benchmark::State& state)
     parlune::replaceFile(file.path(), bytes);
     for (auto _ : state) {
         auto read = parlune::readWholeFile(file.path());
-        benchmark::DoNotOptimize(read.bytes.data());
+        benchmark::DoNotOptimize(read.bytes().data());
     }
     setBytes(state, bytes);
 }

@@ -1,9 +1,13 @@
 #include "datafiles/DataFileCommands.h"
 
 #include <exception>
+#include <optional>
+
+#include <wx/utils.h>
 
 #include "datafiles/format/DataFile.h"
 #include "datafiles/format/ListFile.h"
+#include "datafiles/format/SaveListFile.h"
 #include "shell/Form1.h"
 
 namespace parlune {
@@ -41,25 +45,32 @@ wxString unencodableReason(const ItemList& items, std::size_t index, const Narro
                             index + 1, shown, codePage.name());
 }
 
-// Writes one list in place of its file; false, after telling the user, when
-// the file could not be written.
-bool saveList(Form1& form, const DataFile& file, const NarrowCodePage& codePage)
+wxString backupReason(const SavedList& saved, const BackupFolder& backups)
+{
+    const wxString folder = backups.root().empty() ? wxString::FromUTF8("（ホームフォルダーが分かりません）")
+                                                   : wxString(backups.root().native());
+    return wxString::Format(wxString::FromUTF8("以前の内容をバックアップのフォルダー「%s」に残せないため、"
+                                               "ファイルは以前のままです。\n%s"),
+                            folder, saved.error.message());
+}
+
+// Writes one list in place of its file; the reason, when it could not.
+std::optional<wxString> saveList(Form1& form, const DataFile& file, const NarrowCodePage& codePage,
+                                 const BackupFolder& backups)
 {
     const ItemList& items = (form.*file.list)().items();
-    wxString reason;
     try {
-        const EncodedList encoded = encodeList(items, codePage);
-        if (encoded.unencodableItem)
-            reason = unencodableReason(items, *encoded.unencodableItem, codePage);
-        else if (const std::error_code error = replaceFile(file.name, encoded.bytes))
-            reason = error.message();
-        else
-            return true;
+        const SavedList saved = saveListFile(file.name, items, codePage, backups);
+        if (saved.unencodableItem)
+            return unencodableReason(items, *saved.unencodableItem, codePage);
+        if (saved.backupFailed)
+            return backupReason(saved, backups);
+        if (saved.error)
+            return wxString(saved.error.message());
+        return std::nullopt;
     } catch (const std::exception& failure) {
-        reason = failure.what();
+        return wxString(failure.what());
     }
-    form.showError(notSavedMessage(file.name, reason));
-    return false;
 }
 
 }  // namespace
@@ -68,15 +79,26 @@ bool saveList(Form1& form, const DataFile& file, const NarrowCodePage& codePage)
 // matching each other; those written before stay in place.
 void saveRegister(Form1& form)
 {
-    try {
-        const NarrowCodePage codePage = NarrowCodePage::system();
-        for (const DataFile& file : dataFiles)
-            if (!saveList(form, file, codePage))
-                return;
-    } catch (const std::exception& failure) {
-        // No code page to write in: nothing was written, and the lists stay.
-        form.showError(notSavedMessage(dataFiles[0].name, failure.what()));
+    std::optional<wxString> failure;
+    {
+        const wxBusyCursor working;
+        try {
+            const NarrowCodePage codePage = NarrowCodePage::system();
+            const BackupFolder backups = BackupFolder::forUser();
+            for (const DataFile& file : dataFiles) {
+                if (const auto reason = saveList(form, file, codePage, backups)) {
+                    failure = notSavedMessage(file.name, *reason);
+                    break;
+                }
+            }
+        } catch (const std::exception& error) {
+            // No code page to write in: nothing was written, and the lists stay.
+            failure = notSavedMessage(dataFiles[0].name, error.what());
+        }
     }
+    // Told with the usual pointer, once the work is over.
+    if (failure)
+        form.showError(*failure);
 }
 
 void loadRegister(Form1& form)
@@ -84,13 +106,14 @@ void loadRegister(Form1& form)
     form.Command1().Enable();
     form.Command6().Enable();
     form.Command7().Enable();
+    const wxBusyCursor working;
     try {
         const NarrowCodePage codePage = NarrowCodePage::system();
         for (const DataFile& file : dataFiles) {
             const FileRead read = readWholeFile(file.name);
             if (!read.opened)
                 return;
-            (form.*file.list)().assign(decodeList(read.bytes, codePage));
+            (form.*file.list)().assign(decodeList(read.bytes(), codePage));
             if (!read.complete)
                 return;
         }

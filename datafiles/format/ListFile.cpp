@@ -116,26 +116,40 @@ void appendDoublingQuotes(std::string_view text, std::string& out)
 
 }  // namespace
 
+bool ListEncoder::next(std::string& block, std::size_t blockBytes)
+{
+    block.clear();
+    if (unencodable_) return false;
+    const std::size_t first = next_;
+    for (; next_ < items_.size() && block.size() < blockBytes; ++next_) {
+        std::string_view text = items_[next_];
+        if (!codePage_.isUtf8()) {
+            narrow_.clear();
+            if (!codePage_.appendNarrow(text, narrow_)) {
+                unencodable_ = next_;
+                block.clear();
+                return false;
+            }
+            text = narrow_;
+        }
+        block += quote;
+        appendDoublingQuotes(text, block);
+        block += "\"\r\n";
+    }
+    return next_ > first;
+}
+
 EncodedList encodeList(const ItemList& items, const NarrowCodePage& codePage)
 {
     EncodedList encoded;
     // Quotes and CR LF add four bytes an item; the text rarely grows.
     encoded.bytes.reserve(items.textBytes() + 4 * items.size());
-    std::string narrow;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        std::string_view text = items[i];
-        if (!codePage.isUtf8()) {
-            narrow.clear();
-            if (!codePage.appendNarrow(text, narrow)) {
-                encoded.unencodableItem = i;
-                return encoded;
-            }
-            text = narrow;
-        }
-        encoded.bytes += quote;
-        appendDoublingQuotes(text, encoded.bytes);
-        encoded.bytes += "\"\r\n";
-    }
+    ListEncoder encoder(items, codePage);
+    encoder.next(encoded.bytes, encoded.bytes.capacity());
+    // One block may stop short where the text grew.
+    std::string more;
+    while (encoder.next(more, std::size_t{1} << 20)) encoded.bytes += more;
+    encoded.unencodableItem = encoder.unencodableItem();
     return encoded;
 }
 

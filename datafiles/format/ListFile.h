@@ -22,6 +22,30 @@ struct EncodedList {
 
 EncodedList encodeList(const ItemList& items, const NarrowCodePage& codePage);
 
+// The same bytes a block at a time, so that a large list is written without
+// ever being held whole.
+class ListEncoder {
+public:
+    ListEncoder(const ItemList& items, const NarrowCodePage& codePage)
+        : items_(items), codePage_(codePage) {}
+
+    // Puts the records of the next items in block, replacing what it held,
+    // until it holds at least blockBytes (or one item of that much) or the
+    // items run out. False when there were none left, or when an item the
+    // code page cannot hold was reached.
+    bool next(std::string& block, std::size_t blockBytes);
+
+    // Set once next() has stopped at such an item.
+    std::optional<std::size_t> unencodableItem() const { return unencodable_; }
+
+private:
+    const ItemList& items_;
+    const NarrowCodePage& codePage_;
+    std::size_t next_ = 0;
+    std::optional<std::size_t> unencodable_;
+    std::string narrow_;
+};
+
 // Reads any bytes whatever as a list: quoted or bare fields separated by
 // commas and line breaks (CR LF, CR or LF). Fields that are not valid in a
 // UTF-8 code page are taken as CP932.

@@ -1,9 +1,13 @@
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "datafiles/format/Backups.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -26,6 +30,19 @@ std::size_t openFileCount()
 {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// The versions Save kept of a data file of the current directory, oldest first.
+std::vector<std::string> backupsOf(const std::string& fileName)
+{
+    const fs::path folder = BackupFolder::forUser().folderFor(fs::canonical(fs::current_path()));
+    std::vector<std::string> kept;
+    if (fs::is_directory(folder)) {
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().native().starts_with(fileName + "."))
+                kept.push_back(fileBytes(entry.path()));
+    }
+    return kept;
 }
 
 void fill(ListBox& list, const std::vector<std::string>& items)
@@ -186,6 +203,67 @@ TEST(DataFileCommands, SaveThatCannotWriteAFileSaysSoOnceAndStopsThere)
     EXPECT_EQ(window.form->List3().count(), 1u);
     // Only the data files themselves: no temporary file is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 3);
+}
+
+// Forgetting Load before Add and Save must not lose the register on disk.
+TEST(DataFileCommands, SaveKeepsTheVersionsItReplaces)
+{
+    TemporaryCurrentDirectory directory;
+    const std::string register_ = "\"http://a/\"\r\n\"http://b/\"\r\n";
+    writeFile("wendle.data", register_);
+    writeFile("wendle2.data", "\"2001/07/12\"\r\n\"2001/07/13\"\r\n");
+    EditedWindow window;
+    fill(window.form->List1(), {"http://new/"});
+    fill(window.form->List2(), {"2001/07/12"});
+    fill(window.form->List3(), {"new"});
+    press(window.form->Command2());
+    press(window.form->Command2());  // the same again: nothing more to keep
+
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_EQ(fileBytes("wendle.data"), "\"http://new/\"\r\n");
+    EXPECT_EQ(backupsOf("wendle.data"), std::vector<std::string>{register_});
+    EXPECT_EQ(backupsOf("wendle2.data"),
+              std::vector<std::string>{"\"2001/07/12\"\r\n\"2001/07/13\"\r\n"});
+    EXPECT_TRUE(backupsOf("wendle3.data").empty());  // there was none before
+}
+
+// Load stops quietly at an address file it cannot read, and the lists after
+// it stay empty; Save then writes them empty, but keeps what they replace.
+TEST(DataFileCommands, SaveAfterALoadThatStoppedEarlyLosesNothing)
+{
+    TemporaryCurrentDirectory directory;
+    ASSERT_EQ(::mkfifo("wendle.data", 0600), 0);
+    writeFile("wendle2.data", "\"2001/07/12\"\r\n");
+    writeFile("wendle3.data", "\"title\"\r\n");
+    EditedWindow window;
+    press(window.form->Command4());
+    ASSERT_EQ(window.form->List2().count(), 0u);
+    press(window.form->Command2());
+
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_EQ(fs::file_size("wendle2.data"), 0u);
+    EXPECT_EQ(backupsOf("wendle2.data"), std::vector<std::string>{"\"2001/07/12\"\r\n"});
+    EXPECT_EQ(backupsOf("wendle3.data"), std::vector<std::string>{"\"title\"\r\n"});
+}
+
+TEST(DataFileCommands, SaveThatCannotKeepABackupReplacesNothingAndSaysSo)
+{
+    TemporaryCurrentDirectory directory;
+    writeFile("wendle.data", "\"old\"\r\n");
+    writeFile("state", "a file where the state folder should be");
+    const std::string state = getenv("XDG_STATE_HOME");
+    setenv("XDG_STATE_HOME", (directory.path() / "state").c_str(), 1);
+    EditedWindow window;
+    fill(window.form->List1(), {"http://new/"});
+    press(window.form->Command2());
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_TRUE(window.errors[0].Contains("wendle.data")) << window.errors[0];
+    EXPECT_TRUE(window.errors[0].Contains(utf8("バックアップ"))) << window.errors[0];
+    EXPECT_EQ(fileBytes("wendle.data"), "\"old\"\r\n");
+    EXPECT_FALSE(fs::exists("wendle2.data"));
+    EXPECT_EQ(itemsOf(window.form->List1()), std::vector<std::string>{"http://new/"});
 }
 
 }  // namespace

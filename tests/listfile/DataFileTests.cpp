@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include <cstdlib>
 #include <filesystem>
@@ -66,7 +71,42 @@ TEST_F(DataFile, ReadsEveryByte)
     const FileRead read = readWholeFile(at("wendle.data"));
     EXPECT_TRUE(read.opened);
     EXPECT_TRUE(read.complete);
-    EXPECT_EQ(read.bytes, bytes);
+    EXPECT_EQ(read.bytes(), bytes);
+}
+
+// Something keeps writing to the file from the moment Load opens it; Load
+// must stop at what was there then, not follow the writer.
+TEST_F(DataFile, ReadsNoMoreThanTheFileHeldWhenOpened)
+{
+    const std::string start(32 << 20, 'a');
+    write(at("wendle.data"), start);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, at("wendle.data").c_str(), IN_OPEN), 0);
+
+    std::atomic<bool> done = false;
+    std::size_t appended = 0;
+    constexpr std::size_t mostAppended = std::size_t{256} << 20;
+    std::thread writer([&] {
+        inotify_event event;
+        if (::read(watch, &event, sizeof event) <= 0) return;
+        const int fd = ::open(at("wendle.data").c_str(), O_WRONLY | O_APPEND);
+        const std::string more(1 << 20, 'b');
+        while (!done && appended < mostAppended &&
+               ::write(fd, more.data(), more.size()) == static_cast<ssize_t>(more.size()))
+            appended += more.size();
+        ::close(fd);
+    });
+    const FileRead read = readWholeFile(at("wendle.data"));
+    done = true;
+    writer.join();
+    ::close(watch);
+
+    EXPECT_TRUE(read.complete);
+    ASSERT_GE(read.size, start.size());
+    EXPECT_EQ(read.bytes().substr(0, start.size()), start);
+    // The writer may have got in before the size was taken, but no further.
+    EXPECT_LT(read.size, start.size() + (std::size_t{8} << 20)) << appended << " bytes appended";
 }
 
 TEST_F(DataFile, MissingFileDirectoryOrPipeIsNotOpened)
@@ -106,7 +146,7 @@ TEST_F(DataFile, ReplaceWithNothingLeavesAnEmptyFile)
     ASSERT_FALSE(replaceFile(at("wendle.data"), ""));
     const FileRead read = readWholeFile(at("wendle.data"));
     EXPECT_TRUE(read.opened && read.complete);
-    EXPECT_EQ(read.bytes, "");
+    EXPECT_EQ(read.bytes(), "");
 }
 
 TEST_F(DataFile, DirectoryInThePlaceIsAnErrorAndStays)
@@ -138,7 +178,7 @@ TEST_F(DataFile, RelativeNamesUseTheCurrentDirectory)
     fs::current_path(before);
 
     EXPECT_FALSE(error) << error.message();
-    EXPECT_EQ(read.bytes, "\"t\"\r\n");
+    EXPECT_EQ(read.bytes(), "\"t\"\r\n");
     EXPECT_TRUE(removed);
     EXPECT_FALSE(removedAgain);
     EXPECT_TRUE(names().empty());

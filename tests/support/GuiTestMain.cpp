@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -16,10 +20,33 @@ public:
     }
 };
 
+// Save keeps backups in the user's state folder: the tests' go to a
+// scratch one of their own, not the home folder of whoever runs them.
+class ScratchStateFolder {
+public:
+    ScratchStateFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "parlune-state-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) {
+            path_ = pattern;
+            ::setenv("XDG_STATE_HOME", pattern.c_str(), 1);
+        }
+    }
+    ~ScratchStateFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const ScratchStateFolder state;
     testing::InitGoogleTest(&argc, argv);
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {

@@ -1,0 +1,232 @@
+#include "datafiles/format/Backups.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+#include "datafiles/format/FileReplacement.h"
+
+namespace parlune {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file name may be 255 bytes; the rest is for the hash that keeps a cut
+// name apart from others.
+constexpr std::size_t longestFolderName = 200;
+
+constexpr std::string_view timePattern = "dddd-dd-ddTdd-dd-dd.dddZ";
+constexpr std::size_t backupTimeLength = 24;
+
+fs::path homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && fs::path(home).is_absolute())
+        return home;
+    std::array<char, 4096> buffer;
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr && fs::path(found->pw_dir).is_absolute())
+        return found->pw_dir;
+    return {};
+}
+
+// Each missing folder on the way is made private to the user, as the state
+// folder itself should be.
+std::error_code makeFolders(const fs::path& folder)
+{
+    fs::path partial;
+    for (const fs::path& part : folder) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return lastError();
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return lastError();
+    if (!S_ISDIR(info.st_mode)) return std::make_error_code(std::errc::not_a_directory);
+    return {};
+}
+
+std::error_code copyInto(int from, const fs::path& to)
+{
+    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out) return lastError();
+    auto fail = [&to](std::error_code error) {
+        ::unlink(to.c_str());
+        return error;
+    };
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, &offset, out.get(), nullptr, 1 << 30, 0);
+        if (copied == 0) break;
+        if (copied > 0) continue;
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return fail(lastError());
+        // No copy inside the kernel between these two: by hand.
+        std::vector<char> buffer(256 * 1024);
+        for (;;) {
+            const ssize_t got = ::pread(from, buffer.data(), buffer.size(), offset);
+            if (got == 0) break;
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return fail(lastError());
+            }
+            if (auto error = writeAll(out.get(), {buffer.data(), static_cast<std::size_t>(got)}))
+                return fail(error);
+            offset += got;
+        }
+        break;
+    }
+    if (::fsync(out.get()) != 0) return fail(lastError());
+    return {};
+}
+
+bool isBackupNameFor(std::string_view name, std::string_view fileName)
+{
+    // "<file>." then the time, then "-N" when two saves met in one millisecond.
+    static_assert(timePattern.size() == backupTimeLength);
+    constexpr std::string_view pattern = timePattern;
+    if (name.size() < fileName.size() + 1 + pattern.size() || !name.starts_with(fileName) ||
+        name[fileName.size()] != '.')
+        return false;
+    const std::string_view time = name.substr(fileName.size() + 1, pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const bool digit = time[i] >= '0' && time[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : time[i] != pattern[i]) return false;
+    }
+    const std::string_view rest = name.substr(fileName.size() + 1 + pattern.size());
+    return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                            rest.find_first_not_of("0123456789", 1) == std::string_view::npos);
+}
+
+void dropOldest(const fs::path& folder, const std::string& fileName)
+{
+    // By time, then by the number after it as a number (a 10 after a 9).
+    using Version = std::tuple<std::string, unsigned long, std::string>;
+    std::vector<Version> versions;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::string name = entry.path().filename().native();
+        if (!isBackupNameFor(name, fileName)) continue;
+        const std::size_t timeEnd = fileName.size() + 1 + backupTimeLength;
+        const unsigned long number =
+            name.size() > timeEnd ? std::strtoul(name.c_str() + timeEnd + 1, nullptr, 10) : 0;
+        versions.emplace_back(name.substr(0, timeEnd), number, std::move(name));
+    }
+    if (versions.size() <= BackupFolder::versionsKept) return;
+    std::sort(versions.begin(), versions.end());
+    for (std::size_t i = 0; i + BackupFolder::versionsKept < versions.size(); ++i)
+        ::unlink((folder / std::get<2>(versions[i])).c_str());
+}
+
+std::uint64_t hashOf(std::string_view text)
+{
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    return hash;
+}
+
+}  // namespace
+
+BackupFolder BackupFolder::forUser()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && fs::path(state).is_absolute())
+        return BackupFolder(fs::path(state) / "parlune" / "backups");
+    const fs::path home = homeFolder();
+    if (home.empty()) return BackupFolder({});
+    return BackupFolder(home / ".local" / "state" / "parlune" / "backups");
+}
+
+fs::path BackupFolder::folderFor(const fs::path& directory) const
+{
+    return root_ / backupFolderName(directory);
+}
+
+std::error_code BackupFolder::keep(const fs::path& file, int fd, const struct stat& status,
+                                   fs::path& kept) const
+{
+    if (root_.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+    std::error_code error;
+    const fs::path parent = file.parent_path();
+    const fs::path directory = fs::canonical(parent.empty() ? fs::path(".") : parent, error);
+    if (error) return error;
+    const fs::path folder = folderFor(directory);
+    if ((error = makeFolders(folder))) return error;
+
+    const std::string fileName = file.filename().native();
+    const std::string base = fileName + "." + backupTime(std::chrono::system_clock::now());
+    // The old file is about to lose its name anyway, so a second name for it
+    // is the backup, at no cost; a copy where the file has other names that
+    // may still change it, or where a link cannot be made.
+    const bool linkable = status.st_nlink == 1;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        kept = folder / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
+        if (linkable && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (linkable && errno == EEXIST) continue;
+        error = copyInto(fd, kept);
+        if (error == std::errc::file_exists) continue;
+        if (error) return error;
+        break;
+    }
+    if (error) return error;
+    syncDirectory(folder);
+    dropOldest(folder, fileName);
+    return {};
+}
+
+std::string backupFolderName(const fs::path& directory)
+{
+    std::string name;
+    std::string_view path = directory.native();
+    while (path.starts_with('/')) path.remove_prefix(1);
+    if (path.empty()) return "-";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const auto c = static_cast<unsigned char>(path[i]);
+        if (c == '/') {
+            name += '-';
+        } else if (c == '-' || c == '\\' || c < 0x20 || c == 0x7F || (i == 0 && c == '.')) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            name += escaped;
+        } else {
+            name += static_cast<char>(c);
+        }
+    }
+    if (name.size() > longestFolderName) {
+        char hash[18];
+        std::snprintf(hash, sizeof hash, ".%016llx",
+                      static_cast<unsigned long long>(hashOf(directory.native())));
+        name.resize(longestFolderName);
+        name += hash;
+    }
+    return name;
+}
+
+std::string backupTime(std::chrono::system_clock::time_point time)
+{
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    const std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
+    std::tm utc {};
+    ::gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d-%02d-%02d.%03dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(milliseconds % 1000));
+    return text;
+}
+
+}  // namespace parlune

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+namespace parlune {
+
+// A file descriptor closed when it goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    void reset();
+
+private:
+    int fd_ = -1;
+};
+
+std::error_code lastError();
+
+std::error_code writeAll(int fd, std::string_view bytes);
+
+// Makes a rename or link in path's directory durable where the file system
+// allows it.
+void syncDirectory(const std::filesystem::path& directory);
+
+// The file a data file's name stands for: the end of its chain of symbolic
+// links, or the name itself when it is none (or does not exist yet).
+std::filesystem::path followLinks(const std::filesystem::path& path, std::error_code& error);
+
+// A new version of one file, written to a temporary file beside it and put
+// in its place only by commit(), so that a crash or a full disk leaves
+// either the old file or the whole new one. Symbolic links are followed: the
+// file at the end of the chain is replaced and the links stay. The old
+// file's permission bits, owner and group are kept where the process may set
+// them.
+//
+// The temporary file (".name.XXXXXX") is locked while it is written, so the
+// next replacement in that folder can tell those of a killed save, which it
+// removes, from one another process is writing right now.
+class FileReplacement {
+public:
+    // Sets error and leaves nothing behind when no temporary file can be made.
+    FileReplacement(const std::filesystem::path& path, std::error_code& error);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // The file that commit() replaces, and what it was when this began.
+    const std::filesystem::path& target() const { return target_; }
+    const std::optional<struct stat>& old() const { return old_; }
+
+    std::error_code write(std::string_view bytes) { return writeAll(fd_.get(), bytes); }
+    std::error_code commit();
+
+private:
+    std::filesystem::path target_;
+    std::optional<struct stat> old_;
+    std::filesystem::path temporary_;  // empty once renamed into place
+    FileDescriptor fd_;
+};
+
+// Whether name is one of the temporary files FileReplacement makes for
+// fileName.
+bool isTemporaryNameFor(std::string_view name, std::string_view fileName);
+
+}  // namespace parlune
