@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -120,15 +122,46 @@ bool isValidUtf8(std::string_view text)
     return state == utf8::accept;
 }
 
+// The five single bytes Windows reads in CP932 by its best-fit table,
+// though the code page assigns them nothing; they must come back as the
+// same bytes when written in CP932 again.
+constexpr std::array<std::pair<unsigned char, UChar>, 5> cp932BestFit = {{
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3},
+}};
+
+// Set as a callback's context on converters of CP932.
+constexpr int bestFitContext = 0;
+
 // Invalid bytes become U+FFFD; ICU's own substitute is U+001A for a single
 // byte, which would pass for a control character.
-void replaceInvalid(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                    UConverterCallbackReason reason, UErrorCode* error)
+void replaceInvalid(const void* context, UConverterToUnicodeArgs* args, const char* bytes,
+                    int32_t length, UConverterCallbackReason reason, UErrorCode* error)
 {
     if (reason > UCNV_IRREGULAR) return;
-    static constexpr UChar replacement = 0xFFFD;
+    UChar replacement = 0xFFFD;
+    if (context == &bestFitContext && length == 1) {
+        for (const auto& [byte, character] : cp932BestFit)
+            if (static_cast<unsigned char>(bytes[0]) == byte) replacement = character;
+    }
     *error = U_ZERO_ERROR;
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, error);
+}
+
+// Stops at a character the code page cannot hold, as ICU's own stop does,
+// except for those CP932 reads by best fit.
+void stopUnlessBestFit(const void* context, UConverterFromUnicodeArgs* args, const UChar*,
+                       int32_t, UChar32 character, UConverterCallbackReason reason,
+                       UErrorCode* error)
+{
+    if (context != &bestFitContext || reason != UCNV_UNASSIGNED) return;
+    for (const auto& [byte, bestFit] : cp932BestFit) {
+        if (character == bestFit) {
+            const char narrow = static_cast<char>(byte);
+            *error = U_ZERO_ERROR;
+            ucnv_cbFromUWriteBytes(args, &narrow, 1, 0, error);
+            return;
+        }
+    }
 }
 
 UConverter* openConverter(const char* name)
@@ -138,9 +171,18 @@ UConverter* openConverter(const char* name)
     if (U_FAILURE(error)) {
         throw std::invalid_argument(std::string("unknown code page: ") + name);
     }
-    ucnv_setToUCallBack(converter, replaceInvalid, nullptr, nullptr, nullptr, &error);
-    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &error);
+    // Whatever name it was asked by (Shift_JIS, CP932, windows-31j...).
+    static const std::string cp932Canonical = [] {
+        UErrorCode openError = U_ZERO_ERROR;
+        UConverter* cp932 = ucnv_open(cp932Name, &openError);
+        std::string canonical = U_SUCCESS(openError) ? ucnv_getName(cp932, &openError) : "";
+        ucnv_close(cp932);
+        return canonical;
+    }();
+    const bool cp932 = ucnv_getName(converter, &error) == cp932Canonical;
+    const void* context = cp932 ? &bestFitContext : nullptr;
+    ucnv_setToUCallBack(converter, replaceInvalid, context, nullptr, nullptr, &error);
+    ucnv_setFromUCallBack(converter, stopUnlessBestFit, context, nullptr, nullptr, &error);
     return converter;
 }
 

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "datafiles/format/ListFile.h"
 #include "datafiles/format/NarrowCodePage.h"
@@ -96,6 +97,32 @@ TEST(NarrowCodePage, AppendUtf8KeepsWhatWasThere)
     utf8.appendUtf8("日", out);
     utf8.appendUtf8("\x95\x5c", out);
     EXPECT_EQ(out, "x日表");
+}
+
+// The single bytes CP932 leaves unassigned but Windows reads by best fit,
+// read as Windows reads them whether the system's code page is UTF-8 (the
+// field is then not UTF-8) or CP932, and written back as the same bytes.
+TEST(NarrowCodePage, Cp932BestFitBytesReadAsWindowsAndSurviveSave)
+{
+    const std::string bytes = "\"\x80\"\r\n\"\xa0\"\r\n\"\xfd\xfe\xff\"\r\n\"\x95\x5c\xa0x\"\r\n";
+    const std::vector<std::string> windows = {"\u0080", "\uF8F0", "\uF8F1\uF8F2\uF8F3",
+                                              "表\uF8F0x"};
+    const NarrowCodePage utf8("UTF-8");
+    for (const char* name : {"windows-932", "Shift_JIS"}) {
+        const NarrowCodePage cp932(name);
+        const ItemList items = decodeList(bytes, cp932);
+        EXPECT_EQ(texts(items), windows) << name;
+        const EncodedList encoded = encodeList(items, cp932);
+        ASSERT_FALSE(encoded.unencodableItem) << name;
+        EXPECT_EQ(encoded.bytes, bytes) << name;
+    }
+    const ItemList items = decodeList(bytes, utf8);
+    EXPECT_EQ(texts(items), windows);
+    EXPECT_EQ(encodeList(items, utf8).bytes,
+              "\"\xc2\x80\"\r\n\"\uF8F0\"\r\n\"\uF8F1\uF8F2\uF8F3\"\r\n\"表\uF8F0x\"\r\n");
+    // Other bytes CP932 cannot read stay unreadable.
+    EXPECT_EQ(texts(decodeList("\"\x81\x20\"\r\n\"\x85\x40\"\r\n", utf8)),
+              (std::vector<std::string>{"\uFFFD ", "\uFFFD"}));
 }
 
 }  // namespace

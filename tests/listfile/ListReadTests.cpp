@@ -74,11 +74,12 @@ const ReadCase cp932Cases[] = {
     {"HalfWidthKana", "\"\xb1\xb2\"\r\n", {"ｱｲ"}},
     {"EachFieldOnItsOwn", "\"日本\"\r\n\"\x93\xfa\x96\x7b\"\r\n", {"日本", "日本"}},
     {"ControlsStayAscii", "\"\x95\x5c\x1a\x1c\x7f\"\r\n", {"表\x1a\x1c\x7f"}},
-    {"InvalidBytes", "\"\x80\xa0\xff\"\r\n", {"\uFFFD\uFFFD\uFFFD"}},
+    {"BestFitBytes", "\"\x80\xa0\xff\"\r\n", {"\u0080\uF8F0\uF8F3"}},
+    {"UnassignedPair", "\"\x85\x40\"\r\n", {"\uFFFD"}},
     {"LeadByteAtTheEnd", "\"a\x81\"\r\n", {"a\uFFFD"}},
     {"LeadByteBeforeQuote", "\"\x81\"\"\"\r\n", {"\uFFFD\""}},
     {"CutUtf8", "\"\xe6\x97\"\r\n", {"\u8b4c"}},
-    {"Utf8Surrogate", "\"\xed\xa0\x80\"\r\n", {"\u605d\uFFFD"}},
+    {"Utf8Surrogate", "\"\xed\xa0\x80\"\r\n", {"\u605d\u0080"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cp932, ListRead, testing::ValuesIn(cp932Cases),
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cp932, ListRead, testing::ValuesIn(cp932Cases),
 TEST(ListReadWindows932, ConvertsEveryField)
 {
     const NarrowCodePage cp932("windows-932");
-    EXPECT_EQ(texts(decodeList("\"\x95\x5c\"\r\nab,\x81\x60\r\n\"\x80\"", cp932)),
+    EXPECT_EQ(texts(decodeList("\"\x95\x5c\"\r\nab,\x81\x60\r\n\"\x85\x40\"", cp932)),
               (std::vector<std::string>{"表", "ab", "～", "\uFFFD"}));
 }
 
