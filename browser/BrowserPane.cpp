@@ -1,44 +1,31 @@
 #include "browser/BrowserPane.h"
 
-#include <cstddef>
 #include <mutex>
-#include <string_view>
 
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
+#include "browser/EngineSettings.h"
 #include "browser/PaneAddress.h"
-
-extern const unsigned char parlune_start_html[];
-extern const std::size_t parlune_start_html_size;
+#include "browser/PaneDownloads.h"
+#include "browser/ScriptAddress.h"
+#include "browser/StartPageScheme.h"
+#include "browser/WebProcessGuard.h"
 
 namespace parlune {
 namespace {
 
-void serveStartPage(WebKitURISchemeRequest* request, gpointer)
-{
-    if (std::string_view(webkit_uri_scheme_request_get_path(request)) != "start.html") {
-        GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such page");
-        webkit_uri_scheme_request_finish_error(request, error);
-        g_error_free(error);
-        return;
-    }
-    GInputStream* page =
-        g_memory_input_stream_new_from_data(parlune_start_html, parlune_start_html_size, nullptr);
-    webkit_uri_scheme_request_finish(request, page, static_cast<gint64>(parlune_start_html_size),
-                                     "text/html");
-    g_object_unref(page);
-}
+constexpr const char* paneKey = "parlune-browser-pane";
 
-// WebKit keeps a scheme for the life of the process and refuses a second
-// registration, so the page is served by a plain function registered once
-// rather than through a handler tied to the first pane made.
-void registerStartPageScheme(WebKitWebView* view)
+// Everything the engine keeps for the whole process is settled before the
+// first view exists, since its first web process starts with it.
+void prepareEngineOnce()
 {
-    static std::once_flag registered;
-    std::call_once(registered, [view] {
-        webkit_web_context_register_uri_scheme(webkit_web_view_get_context(view), "parlune",
-                                               serveStartPage, nullptr, nullptr);
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        WebKitWebContext* context = prepareEngine();
+        registerStartPageScheme(context);
+        guardDownloads(context);
     });
 }
 
@@ -54,14 +41,19 @@ gboolean noteTab(GtkWidget*, GdkEventKey* key, gpointer lastTabTime)
     return FALSE;
 }
 
+wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& size)
+{
+    prepareEngineOnce();
+    return wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, position, size);
+}
+
 }  // namespace
 
 BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize& size)
-    : view_(wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, position, size))
+    : view_(makeView(parent, position, size))
 {
-    auto* engine = static_cast<WebKitWebView*>(view_->GetNativeBackend());
-    registerStartPageScheme(engine);
-    g_signal_connect(engine, "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);
+    g_object_set_data(G_OBJECT(engine()), paneKey, this);
+    g_signal_connect(engine(), "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);
     wxGetTopLevelParent(parent)->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
         const bool echo = key.GetKeyCode() == WXK_TAB && lastTabTime_ != 0 &&
                           key.GetTimestamp() == static_cast<long>(lastTabTime_);
@@ -72,9 +64,28 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
     });
 }
 
+BrowserPane::~BrowserPane()
+{
+    g_object_set_data(G_OBJECT(engine()), paneKey, nullptr);
+}
+
+BrowserPane* BrowserPane::of(WebKitWebView* engine)
+{
+    return static_cast<BrowserPane*>(g_object_get_data(G_OBJECT(engine), paneKey));
+}
+
+WebKitWebView* BrowserPane::engine() const
+{
+    return static_cast<WebKitWebView*>(view_->GetNativeBackend());
+}
+
 void BrowserPane::navigate(const wxString& address)
 {
-    view_->LoadURL(paneAddress(address));
+    endUnresponsiveWebProcess(engine());
+    if (isScriptAddress(address))
+        view_->SetPage(scriptNotRunPage, "");
+    else
+        view_->LoadURL(paneAddress(address));
 }
 
 }  // namespace parlune

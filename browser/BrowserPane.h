@@ -1,10 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 #include <wx/gdicmn.h>
 
+#include "browser/SaveDialog.h"
+
 class wxWebView;
 class wxWindow;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace parlune {
 
@@ -16,13 +21,26 @@ public:
     static constexpr const char* startPage = "parlune:start.html";
 
     BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize& size);
+    ~BrowserPane();
+    BrowserPane(const BrowserPane&) = delete;
+    BrowserPane& operator=(const BrowserPane&) = delete;
 
     void navigate(const wxString& address);
 
     wxWebView& view() const { return *view_; }
 
+    // Where a page's download may go is asked here; tests put a fake in its place.
+    SaveDialog& saveDialog() const { return *saveDialog_; }
+    void setSaveDialog(std::unique_ptr<SaveDialog> dialog) { saveDialog_ = std::move(dialog); }
+
+    // The pane a view of the engine belongs to, if it still does.
+    static BrowserPane* of(WebKitWebView* engine);
+
 private:
+    WebKitWebView* engine() const;
+
     wxWebView* view_;  // owned by its parent window
+    std::unique_ptr<SaveDialog> saveDialog_ = std::make_unique<ToolkitSaveDialog>();
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 

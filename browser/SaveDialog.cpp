@@ -1,0 +1,17 @@
+#include "browser/SaveDialog.h"
+
+#include <wx/filedlg.h>
+
+namespace parlune {
+
+std::optional<wxString> ToolkitSaveDialog::choose(wxWindow* parent, const wxString& folder,
+                                                  const wxString& fileName)
+{
+    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, fileName,
+                        wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return std::nullopt;
+    return dialog.GetPath();
+}
+
+}  // namespace parlune

@@ -1,0 +1,36 @@
+#include "browser/ScriptAddress.h"
+
+#include <string_view>
+
+namespace parlune {
+
+const char* const scriptNotRunPage =
+    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Parlune</title></head>"
+    "<body><p>このアドレスはスクリプト（javascript:）なので、実行しません。</p></body></html>";
+
+bool isScriptAddress(const wxString& address)
+{
+    constexpr std::string_view scheme = "javascript:";
+    const auto at = [&](std::size_t i) { return address[i].GetValue(); };
+    std::size_t begin = 0;
+    std::size_t end = address.length();
+    // C0 controls and space, as a URL parser strips them from both ends.
+    while (begin < end && at(begin) <= ' ')
+        ++begin;
+    while (end > begin && at(end - 1) <= ' ')
+        --end;
+    std::size_t matched = 0;
+    for (std::size_t i = begin; i < end && matched < scheme.size(); ++i) {
+        auto c = at(i);
+        if (c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c >= 'A' && c <= 'Z')
+            c += 'a' - 'A';
+        if (c != static_cast<unsigned char>(scheme[matched]))
+            return false;
+        ++matched;
+    }
+    return matched == scheme.size();
+}
+
+}  // namespace parlune

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace parlune::test {
+
+// An HTTP server on 127.0.0.1 for the pane's tests, answering on its own
+// thread so that the test can keep the event loop running meanwhile. Each
+// answer closes its connection; an unknown path gets 404.
+class LoopbackServer {
+public:
+    struct Answer {
+        std::string body;
+        std::string contentType = "text/html; charset=utf-8";
+        std::string extraHeaders;  // whole lines, each ending in "\r\n"
+    };
+
+    LoopbackServer();
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    void serve(const std::string& path, Answer answer);
+    int port() const { return port_; }
+    std::string url(const std::string& path) const;
+    int requestsFor(const std::string& path) const;
+
+private:
+    void run();
+    void answer(int connection);
+
+    int socket_ = -1;
+    int port_ = 0;
+    int stopPipe_[2] = {-1, -1};
+    mutable std::mutex mutex_;
+    std::map<std::string, Answer> answers_;
+    std::map<std::string, int> requests_;
+    std::thread thread_;
+};
+
+}  // namespace parlune::test
