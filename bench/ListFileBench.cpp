@@ -9,14 +9,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "datafiles/format/Backups.h"
 #include "datafiles/format/DataFile.h"
 #include "datafiles/format/ListFile.h"
+#include "datafiles/format/SaveListFile.h"
 
 namespace {
 
@@ -181,6 +184,7 @@ public:
     ScratchFile& operator=(const ScratchFile&) = delete;
 
     std::filesystem::path path() const { return directory_ / "wendle.data"; }
+    const std::filesystem::path& folder() const { return directory_; }
 
 private:
     std::filesystem::path directory_;
@@ -213,6 +217,127 @@ void ReadWholeFile(benchmark::State& state)
     setBytes(state, bytes);
 }
 BENCHMARK(ReadWholeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A register of a million registrations, shaped as the window benchmark's:
+// addresses of about 60 bytes, dates of 10, titles of about 40 in Japanese.
+// The last registration differs between the two versions, so that saving one
+// over the other replaces every file.
+struct Register {
+    std::array<ItemList, 3> lists;
+};
+
+Register makeRegister(std::size_t registrations, int version)
+{
+    Register made;
+    std::string text;
+    for (std::size_t i = 0; i < registrations; ++i) {
+        const std::size_t n = i + 1 == registrations ? i + static_cast<std::size_t>(version) : i;
+        made.lists[0].append("https://www.example.com/articles/" + std::to_string(n) +
+                             "/index.html?ref=register");
+        made.lists[1].append("20" + std::to_string(10 + n % 15) + "/0" + std::to_string(1 + n % 9) +
+                             "/1" + std::to_string(n % 10));
+        made.lists[2].append("記事 " + std::to_string(n) + " のタイトル: Parlune register");
+    }
+    return made;
+}
+
+const std::array<Register, 2>& millionRegisters()
+{
+    static const std::array<Register, 2> made = {makeRegister(1'000'000, 0),
+                                                 makeRegister(1'000'000, 1)};
+    return made;
+}
+
+constexpr std::array<const char*, 3> dataFileNames = {"wendle.data", "wendle2.data", "wendle3.data"};
+
+std::size_t statusKilobytes(std::string_view field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(field)) return std::strtoul(line.c_str() + field.size(), nullptr, 10);
+    return 0;
+}
+
+// The most memory the process held during body, above what it held before:
+// the kernel's peak resident size, reset first.
+template <typename Body>
+double peakMegabytesAbove(Body&& body)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::size_t before = statusKilobytes("VmRSS:");
+    body();
+    return static_cast<double>(statusKilobytes("VmHWM:") - before) / 1024.0;
+}
+
+// Save as the window does it, each time over the other version, so that
+// every file is compared, kept in the backups and replaced, durably.
+void SaveMillion(benchmark::State& state)
+{
+    const auto& registers = millionRegisters();
+    const ScratchFile scratch;
+    const parlune::BackupFolder backups(scratch.folder() / "backups");
+    const NarrowCodePage codePage("UTF-8");
+    auto save = [&](const Register& saved) {
+        for (std::size_t i = 0; i < dataFileNames.size(); ++i) {
+            const auto result = parlune::saveListFile(scratch.folder() / dataFileNames[i],
+                                                      saved.lists[i], codePage, backups);
+            if (!result.saved()) throw std::system_error(result.error);
+        }
+    };
+    save(registers[1]);
+    double peak = 0;
+    int version = 0;
+    for (auto _ : state) {
+        const Register& saved = registers[static_cast<std::size_t>(version)];
+        peak = std::max(peak, peakMegabytesAbove([&] { save(saved); }));
+        version ^= 1;
+    }
+    state.counters["peak_MB_above"] = peak;
+}
+BENCHMARK(SaveMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same register again: nothing is written.
+void SaveMillionUnchanged(benchmark::State& state)
+{
+    const Register& saved = millionRegisters()[0];
+    const ScratchFile scratch;
+    const parlune::BackupFolder backups(scratch.folder() / "backups");
+    const NarrowCodePage codePage("UTF-8");
+    auto save = [&] {
+        for (std::size_t i = 0; i < dataFileNames.size(); ++i)
+            parlune::saveListFile(scratch.folder() / dataFileNames[i], saved.lists[i], codePage,
+                                  backups);
+    };
+    save();
+    double peak = 0;
+    for (auto _ : state) peak = std::max(peak, peakMegabytesAbove(save));
+    state.counters["peak_MB_above"] = peak;
+}
+BENCHMARK(SaveMillionUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each file built whole in memory first and then replaced, with no backup:
+// how Save worked before it wrote in pieces.
+void SaveMillionWholeFiles(benchmark::State& state)
+{
+    const auto& registers = millionRegisters();
+    const ScratchFile scratch;
+    const NarrowCodePage codePage("UTF-8");
+    double peak = 0;
+    int version = 0;
+    for (auto _ : state) {
+        const Register& saved = registers[static_cast<std::size_t>(version)];
+        peak = std::max(peak, peakMegabytesAbove([&] {
+            for (std::size_t i = 0; i < dataFileNames.size(); ++i) {
+                const auto encoded = encodeList(saved.lists[i], codePage);
+                parlune::replaceFile(scratch.folder() / dataFileNames[i], encoded.bytes);
+            }
+        }));
+        version ^= 1;
+    }
+    state.counters["peak_MB_above"] = peak;
+}
+BENCHMARK(SaveMillionWholeFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

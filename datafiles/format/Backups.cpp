@@ -56,39 +56,14 @@ std::error_code makeFolders(const fs::path& folder)
     return {};
 }
 
-std::error_code copyInto(int from, const fs::path& to)
+std::error_code copyInto(int from, off_t length, const fs::path& to)
 {
     FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!out) return lastError();
-    auto fail = [&to](std::error_code error) {
-        ::unlink(to.c_str());
-        return error;
-    };
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t copied = ::copy_file_range(from, &offset, out.get(), nullptr, 1 << 30, 0);
-        if (copied == 0) break;
-        if (copied > 0) continue;
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return fail(lastError());
-        // No copy inside the kernel between these two: by hand.
-        std::vector<char> buffer(256 * 1024);
-        for (;;) {
-            const ssize_t got = ::pread(from, buffer.data(), buffer.size(), offset);
-            if (got == 0) break;
-            if (got < 0) {
-                if (errno == EINTR) continue;
-                return fail(lastError());
-            }
-            if (auto error = writeAll(out.get(), {buffer.data(), static_cast<std::size_t>(got)}))
-                return fail(error);
-            offset += got;
-        }
-        break;
-    }
-    if (::fsync(out.get()) != 0) return fail(lastError());
-    return {};
+    std::error_code error = copyBytes(from, out.get(), length);
+    if (!error && ::fsync(out.get()) != 0) error = lastError();
+    if (error) ::unlink(to.c_str());
+    return error;
 }
 
 bool isBackupNameFor(std::string_view name, std::string_view fileName)
@@ -176,7 +151,7 @@ std::error_code BackupFolder::keep(const fs::path& file, int fd, const struct st
         if (linkable && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0)
             break;
         if (linkable && errno == EEXIST) continue;
-        error = copyInto(fd, kept);
+        error = copyInto(fd, status.st_size, kept);
         if (error == std::errc::file_exists) continue;
         if (error) return error;
         break;

@@ -123,6 +123,33 @@ std::error_code writeAll(int fd, std::string_view bytes)
     return {};
 }
 
+std::error_code copyBytes(int from, int to, off_t length)
+{
+    off_t offset = 0;
+    while (offset < length) {
+        const ssize_t copied = ::copy_file_range(from, &offset, to, nullptr,
+                                                 static_cast<std::size_t>(length - offset), 0);
+        if (copied > 0) continue;
+        if (copied == 0) return std::make_error_code(std::errc::io_error);  // it shrank
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return lastError();
+        // No copy inside the kernel between these two: by hand.
+        std::unique_ptr<char[]> buffer(new char[256 * 1024]);
+        while (offset < length) {
+            const ssize_t got = ::pread(from, buffer.get(),
+                                        std::min<off_t>(256 * 1024, length - offset), offset);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return lastError();
+            if (got == 0) return std::make_error_code(std::errc::io_error);
+            if (auto error = writeAll(to, {buffer.get(), static_cast<std::size_t>(got)}))
+                return error;
+            offset += got;
+        }
+    }
+    return {};
+}
+
 void syncDirectory(const std::filesystem::path& directory)
 {
     FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(),
@@ -167,6 +194,23 @@ FileReplacement::FileReplacement(const std::filesystem::path& path, std::error_c
 FileReplacement::~FileReplacement()
 {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+std::error_code FileReplacement::write(std::string_view bytes)
+{
+    if (auto error = writeAll(fd_.get(), bytes)) return error;
+    written_ += static_cast<off_t>(bytes.size());
+    startWriteBack();
+    return {};
+}
+
+void FileReplacement::startWriteBack()
+{
+    constexpr off_t step = 8 << 20;
+    if (written_ - handedToDisk_ < step) return;
+    // Only a hint: the sync at the end is what makes it durable.
+    ::sync_file_range(fd_.get(), handedToDisk_, written_ - handedToDisk_, SYNC_FILE_RANGE_WRITE);
+    handedToDisk_ = written_;
 }
 
 std::error_code FileReplacement::commit()

@@ -32,6 +32,10 @@ std::error_code lastError();
 
 std::error_code writeAll(int fd, std::string_view bytes);
 
+// Copies length bytes of from, from offset 0, to the end of to; inside the
+// kernel where it can.
+std::error_code copyBytes(int from, int to, off_t length);
+
 // Makes a rename or link in path's directory durable where the file system
 // allows it.
 void syncDirectory(const std::filesystem::path& directory);
@@ -62,7 +66,7 @@ public:
     const std::filesystem::path& target() const { return target_; }
     const std::optional<struct stat>& old() const { return old_; }
 
-    std::error_code write(std::string_view bytes) { return writeAll(fd_.get(), bytes); }
+    std::error_code write(std::string_view bytes);
     std::error_code commit();
 
 private:
@@ -70,6 +74,12 @@ private:
     std::optional<struct stat> old_;
     std::filesystem::path temporary_;  // empty once renamed into place
     FileDescriptor fd_;
+    off_t written_ = 0;
+    off_t handedToDisk_ = 0;
+
+    // Starts writing out what is written so far while more is made, so
+    // that the sync at the end has less left to wait for.
+    void startWriteBack();
 };
 
 // Whether name is one of the temporary files FileReplacement makes for

@@ -24,9 +24,9 @@ class Comparison {
 public:
     explicit Comparison(int fd) : fd_(fd), buffer_(new char[blockBytes]) {}
 
-    bool equalSoFar() const { return equal_; }
-
-    void next(std::string_view bytes)
+    // Whether the old file goes on with bytes; false from the first
+    // difference on.
+    bool goesOnWith(std::string_view bytes)
     {
         while (equal_ && !bytes.empty()) {
             const std::size_t want = std::min(bytes.size(), blockBytes);
@@ -34,10 +34,11 @@ public:
                 equal_ = false;
             bytes.remove_prefix(want);
         }
+        return equal_;
     }
 
     // Equal only if the old file has nothing after what was compared.
-    bool equalToTheEnd()
+    bool endsHere()
     {
         if (equal_ && readFully(1)) equal_ = false;
         return equal_;
@@ -90,17 +91,19 @@ SavedList saveListFile(const std::filesystem::path& path, const ItemList& items,
         }
     }
 
+    // Written while compared, so that the disk is busy while the rest is
+    // made; an unchanged file is dropped before it is synced.
     std::optional<Comparison> comparison;
     if (old) comparison.emplace(old.get());
     ListEncoder encoder(items, codePage);
     std::string block;
     block.reserve(blockBytes + 4096);
     while (encoder.next(block, blockBytes)) {
-        if (comparison) comparison->next(block);
+        if (comparison && !comparison->goesOnWith(block)) comparison.reset();
         if ((saved.error = replacement.write(block))) return saved;
     }
     if ((saved.unencodableItem = encoder.unencodableItem())) return saved;
-    if (comparison && comparison->equalToTheEnd()) return saved;
+    if (comparison && comparison->endsHere()) return saved;
 
     if (old && oldStatus.st_size > 0) {
         if ((saved.error = backups.keep(replacement.target(), old.get(), oldStatus, saved.backup))) {
