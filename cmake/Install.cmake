@@ -14,6 +14,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/assets/icon.svg
         RENAME ${PARLUNE_APP_ID}.svg)
 parlune_man_page(parlune 1 ${PROJECT_SOURCE_DIR}/packaging/parlune.1.scd)
 
+# The licence and the history, where Debian looks for them: under the
+# package's own name in lower case, which GNUInstallDirs' DOCDIR is not.
+set(PARLUNE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/parlune)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${PARLUNE_DOC_DIR})
+set(parlune_changelog ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${parlune_changelog}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/packaging/changelog
+          -DOUTPUT=${parlune_changelog} -P ${PROJECT_SOURCE_DIR}/cmake/GzipScript.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_SOURCE_DIR}/cmake/GzipScript.cmake
+  VERBATIM)
+add_custom_target(parlune_changelog ALL DEPENDS ${parlune_changelog})
+install(FILES ${parlune_changelog} DESTINATION ${PARLUNE_DOC_DIR})
+
 if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
   # Installs this very build tree, so a rule that points at a moved or
   # renamed file fails here rather than in a package.
@@ -21,7 +35,7 @@ if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check_install.sh
                    ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${PARLUNE_APP_ID}
                    ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
-                   ${CMAKE_INSTALL_MANDIR})
+                   ${CMAKE_INSTALL_MANDIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(install_layout PROPERTIES LABELS install)
 endif()
 

@@ -1,14 +1,67 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Parlune needs to build, run and test.
+# Installs the Debian 12 packages Parlune needs: with no option what building
+# and running the program needs (tools/packages/program.txt), with --test also
+# what the tests, benchmarks, companion program and package need
+# (tools/packages/test.txt) and the locales the tests run in.
+# The package manager's output goes to build/setup.log; only a summary, or
+# the log's end when something fails, is shown.
 set -euo pipefail
-cd "$(dirname "$0")"
-mapfile -t wanted < <(cat packages/*.txt | grep -v '^#')
+root=$(cd "$(dirname "$0")/.." && pwd)
+lists=("$root/tools/packages/program.txt")
+locales=()
+case ${1:-} in
+  "") ;;
+  --test) lists+=("$root/tools/packages/test.txt"); locales=(ja_JP.UTF-8 en_US.UTF-8 de_DE.UTF-8) ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
+
+mkdir -p "$root/build"
+log=$root/build/setup.log
+: >"$log"
+sudo=(); [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+# sudo resets the environment, so the setting is passed inside the command;
+# without it debconf falls back to asking questions on the terminal.
+as_root() { "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive "$@"; }
+failed() {
+  echo "setup: $1 failed; the end of $log:" >&2
+  tail -n 25 "$log" >&2
+  exit 1
+}
+
+mapfile -t wanted < <(cat "${lists[@]}" | sed 's/#.*//; s/[[:space:]]//g' | grep -v '^$')
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
 done
+
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=; [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  echo "setup: installing ${missing[*]} (output in $log)"
+  as_root apt-get update >>"$log" 2>&1 || failed "apt-get update"
+  as_root apt-get install -y "${missing[@]}" >>"$log" 2>&1 || failed "apt-get install"
+  # apt's own count includes what the listed packages pull in.
+  counts=$(grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$log" | tail -n 1 || true)
+  echo "setup: installed ${#missing[@]} listed packages${counts:+ ($counts)}"
+else
+  echo "setup: nothing was missing (${#wanted[@]} packages checked)"
+fi
+
+# Window and date tests switch between these locales; Debian generates only
+# the ones named in /etc/locale.gen.
+have=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]')
+absent=()
+for name in "${locales[@]}"; do
+  short=$(tr '[:upper:]' '[:lower:]' <<<"${name/UTF-8/utf8}")
+  grep -qxF "$short" <<<"$have" || absent+=("$name")
+done
+if [ ${#absent[@]} -gt 0 ]; then
+  for name in "${absent[@]}"; do
+    line="$name UTF-8"
+    if grep -qE "^# *$line\$" /etc/locale.gen 2>/dev/null; then
+      as_root sed -i -E "s/^# *($line)\$/\\1/" /etc/locale.gen
+    elif ! grep -qxF "$line" /etc/locale.gen 2>/dev/null; then
+      echo "$line" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  as_root locale-gen >>"$log" 2>&1 || failed "locale-gen"
+  echo "setup: generated the locales ${absent[*]}"
 fi

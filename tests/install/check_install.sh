@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build tree into a scratch prefix and checks that menus, icon
 # themes and software centres would find what they look for.
-# Usage: check_install.sh CMAKE BUILD_DIR APP_ID BINDIR DATADIR MANDIR
+# Usage: check_install.sh CMAKE BUILD_DIR APP_ID BINDIR DATADIR MANDIR SOURCE_DIR
 set -uo pipefail
-cmake=$1 build=$2 id=$3 bindir=$4 datadir=$5 mandir=$6
+cmake=$1 build=$2 id=$3 bindir=$4 datadir=$5 mandir=$6 source=$7
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -54,6 +54,17 @@ if [ -f "$metainfo" ]; then
   grep -q "<id>$id</id>" "$metainfo" || fail "metainfo id is not $id"
   # The tree check is what notices a launchable with no desktop entry.
   appstreamcli validate-tree --no-net "$root" >"$scratch/tree.log" 2>&1 || { cat "$scratch/tree.log"; fail "appstreamcli validate-tree"; }
+  # The screenshot is the repository's own picture; software centres lay
+  # out its box from the size given, which goes stale when it is redrawn.
+  image=$(grep -o '<image type="source"[^<]*' "$metainfo")
+  picture=$source/${image#*/parlune/parlune/main/}
+  if [ -f "$picture" ]; then
+    size=$(od -An -tu1 -j16 -N8 "$picture" | awk '{print $3*256+$4 "x" $7*256+$8}')
+    given=$(sed -E 's/.*width="([0-9]+)" height="([0-9]+)".*/\1x\2/' <<<"$image")
+    [ "$size" = "$given" ] || fail "metainfo gives the screenshot as $given, ${picture#"$source/"} is $size"
+  else
+    fail "the metainfo's screenshot is not in the repository: ${picture#"$source/"}"
+  fi
 else
   fail "no metainfo $datadir/metainfo/$id.metainfo.xml"
 fi

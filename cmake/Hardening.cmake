@@ -1,0 +1,6 @@
+# The protections Debian builds its own packages with (dpkg-buildflags with
+# hardening=+all), so a bug in parsing a data file or a page's strings is
+# caught rather than exploited. Fortify checks need the optimiser.
+add_compile_options(-fstack-protector-strong -fstack-clash-protection
+                    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-D_FORTIFY_SOURCE=2>")
+add_link_options(-Wl,-z,relro -Wl,-z,now)
