@@ -19,5 +19,6 @@ case ${1:-} in
              targets=() ;;
   *) echo "usage: $0 [--test | --package]" >&2; exit 2 ;;
 esac
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+# An option that a part not yet in this tree would read is not worth a warning.
+cmake -S . -B build --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build build -j "$(nproc)" "${targets[@]}"

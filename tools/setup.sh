@@ -39,8 +39,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get update >>"$log" 2>&1 || failed "apt-get update"
   as_root apt-get install -y "${missing[@]}" >>"$log" 2>&1 || failed "apt-get install"
   # apt's own count includes what the listed packages pull in.
-  counts=$(grep -E '^[0-9]+ upgraded, [0-9]+ newly installed' "$log" | tail -n 1 || true)
-  echo "setup: installed ${#missing[@]} listed packages${counts:+ ($counts)}"
+  counts=$(sed -nE 's/^([0-9]+) upgraded, ([0-9]+) newly installed.*/\2 new and \1 upgraded in all/p' "$log" | tail -n 1)
+  echo "setup: installed ${#missing[@]} listed packages${counts:+, $counts}"
 else
   echo "setup: nothing was missing (${#wanted[@]} packages checked)"
 fi
