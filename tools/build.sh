@@ -21,4 +21,4 @@ case ${1:-} in
 esac
 # An option that a part not yet in this tree would read is not worth a warning.
 cmake -S . -B build --no-warn-unused-cli -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-cmake --build build -j "$(nproc)" "${targets[@]}"
+cmake --build build -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
