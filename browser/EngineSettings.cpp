@@ -20,7 +20,7 @@ WebKitMemoryPressureSettings* memoryLimit()
         webkit_memory_pressure_settings_set_memory_limit(s, webProcessMemoryLimitMiB);
         webkit_memory_pressure_settings_set_kill_threshold(s, 1.0);
         // The engine's 30 s would let a page run far past the limit first.
-        webkit_memory_pressure_settings_set_poll_interval(s, 0.5);
+        webkit_memory_pressure_settings_set_poll_interval(s, 0.25);
         return s;
     }();
     return settings;
