@@ -51,6 +51,7 @@ wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& siz
 
 BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : view_(makeView(parent, position, size))
+    , webProcessGuard_(engine())
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     g_signal_connect(engine(), "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);
@@ -81,11 +82,12 @@ WebKitWebView* BrowserPane::engine() const
 
 void BrowserPane::navigate(const wxString& address)
 {
-    endUnresponsiveWebProcess(engine());
-    if (isScriptAddress(address))
-        view_->SetPage(scriptNotRunPage, "");
-    else
-        view_->LoadURL(paneAddress(address));
+    webProcessGuard_.load([this, address] {
+        if (isScriptAddress(address))
+            view_->SetPage(scriptNotRunPage, "");
+        else
+            view_->LoadURL(paneAddress(address));
+    });
 }
 
 }  // namespace parlune

@@ -6,6 +6,7 @@
 #include <wx/gdicmn.h>
 
 #include "browser/SaveDialog.h"
+#include "browser/WebProcessGuard.h"
 
 class wxWebView;
 class wxWindow;
@@ -41,6 +42,7 @@ private:
 
     wxWebView* view_;  // owned by its parent window
     std::unique_ptr<SaveDialog> saveDialog_ = std::make_unique<ToolkitSaveDialog>();
+    WebProcessGuard webProcessGuard_;
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 
