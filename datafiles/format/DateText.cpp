@@ -1,4 +1,4 @@
-#include "register/DateText.h"
+#include "datafiles/format/DateText.h"
 
 #include <cstdlib>
 #include <memory>
