@@ -1,0 +1,224 @@
+#include "cli/AddressCheck.h"
+
+#include <curl/curl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <new>
+#include <memory>
+#include <optional>
+
+#include "cli/FileUrl.h"
+#include "cli/Messages.h"
+
+namespace parlune {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+using Multi = std::unique_ptr<CURLM, MultiDeleter>;
+
+CheckResult checkLocal(std::string_view address)
+{
+    CheckResult result{AddressKind::local, false, {}};
+    const std::string path = address.front() == '/' ? std::string(address)
+                                                    : pathOfFileUrl(address).value_or("");
+    struct stat info {};
+    if (path.empty()) {
+        result.broken = true;
+        result.reason = tr("a file URL of another machine");
+    } else if (::stat(path.c_str(), &info) != 0) {
+        result.broken = true;
+        result.reason = errno == ENOENT ? std::string(tr("no such file")) : std::strerror(errno);
+    }
+    return result;
+}
+
+// A GET needs only the status line and headers: the first bytes of the
+// body end the transfer.
+size_t stopAtBody(char*, size_t, size_t, void*) { return 0; }
+
+struct Transfer {
+    std::size_t index;
+    bool head;
+    Easy easy;
+};
+
+Easy makeRequest(const std::string& address, bool head, const CheckSettings& settings)
+{
+    Easy easy(curl_easy_init());
+    if (!easy) return easy;
+    const long timeout = std::lround(settings.timeoutSeconds * 1000);
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(e, CURLOPT_NOBODY, head ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, stopAtBody);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // A redirect must not lead the check into the user's files or elsewhere.
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeout);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "parlune-register/" PARLUNE_VERSION);
+    return easy;
+}
+
+std::string reasonOf(CURLcode code, const CheckSettings& settings)
+{
+    switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return format(tr("no answer within %g s"), settings.timeoutSeconds);
+    case CURLE_COULDNT_RESOLVE_HOST: return tr("host not found");
+    case CURLE_COULDNT_CONNECT: return tr("connection refused");
+    case CURLE_TOO_MANY_REDIRECTS: return tr("too many redirects");
+    case CURLE_UNSUPPORTED_PROTOCOL: return tr("redirected to an address that is not http or https");
+    default: return curl_easy_strerror(code);
+    }
+}
+
+// Failures in which the server was reached but may not handle HEAD.
+bool worthGet(CURLcode code)
+{
+    switch (code) {
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM: return true;
+    default: return false;
+    }
+}
+
+class WebChecker {
+public:
+    WebChecker(const std::vector<std::string>& addresses, std::vector<CheckResult>& results,
+               const CheckSettings& settings)
+        : addresses_(addresses), results_(results), settings_(settings), multi_(curl_multi_init())
+    {
+        if (!multi_) throw std::bad_alloc();
+    }
+
+    void add(std::size_t index) { waiting_.push_back({index, true}); }
+    std::size_t count() const { return waiting_.size(); }
+
+    void run(const std::function<void()>& finished)
+    {
+        while (!waiting_.empty() || !running_.empty()) {
+            while (running_.size() < settings_.jobs && !waiting_.empty()) {
+                const auto [index, head] = waiting_.front();
+                waiting_.pop_front();
+                start(index, head);
+            }
+            int active = 0;
+            curl_multi_perform(multi_.get(), &active);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+                if (message->msg != CURLMSG_DONE) continue;
+                if (finish(message->easy_handle, message->data.result)) finished();
+            }
+            if (!running_.empty()) curl_multi_poll(multi_.get(), nullptr, 0, 1000, nullptr);
+        }
+    }
+
+private:
+    struct Waiting {
+        std::size_t index;
+        bool head;
+    };
+
+    void start(std::size_t index, bool head)
+    {
+        Easy easy = makeRequest(addresses_[index], head, settings_);
+        if (!easy || curl_multi_add_handle(multi_.get(), easy.get()) != CURLM_OK) {
+            results_[index] = {AddressKind::web, true, tr("out of memory")};
+            return;
+        }
+        running_.push_back({index, head, std::move(easy)});
+    }
+
+    // True when the address is settled, false when it is tried again.
+    bool finish(CURL* easy, CURLcode code)
+    {
+        auto transfer = running_.begin();
+        while (transfer->easy.get() != easy) ++transfer;
+        const std::size_t index = transfer->index;
+        const bool head = transfer->head;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_multi_remove_handle(multi_.get(), easy);
+        running_.erase(transfer);
+
+        const bool answered = code == CURLE_OK || (!head && code == CURLE_WRITE_ERROR && status > 0);
+        if (head && ((answered && status >= 400) || worthGet(code))) {
+            // Refused or mishandled HEAD (405, 501, or a server that just
+            // drops it): ask again as a browser would.
+            waiting_.push_front({index, false});
+            return false;
+        }
+        CheckResult& result = results_[index];
+        result.kind = AddressKind::web;
+        if (!answered) {
+            result.broken = true;
+            result.reason = reasonOf(code, settings_);
+        } else if (status >= 400) {
+            result.broken = true;
+            result.reason = format(tr("HTTP status %ld"), status);
+        }
+        return true;
+    }
+
+    const std::vector<std::string>& addresses_;
+    std::vector<CheckResult>& results_;
+    const CheckSettings& settings_;
+    Multi multi_;
+    std::deque<Waiting> waiting_;
+    std::deque<Transfer> running_;
+};
+
+}  // namespace
+
+AddressKind kindOf(std::string_view address)
+{
+    if (startsWithIgnoringCase(address, "http://") || startsWithIgnoringCase(address, "https://"))
+        return AddressKind::web;
+    if ((!address.empty() && address.front() == '/') || startsWithIgnoringCase(address, "file:"))
+        return AddressKind::local;
+    return AddressKind::unchecked;
+}
+
+std::vector<CheckResult> checkAddresses(const std::vector<std::string>& addresses,
+                                        const CheckSettings& settings,
+                                        const std::function<void(std::size_t, std::size_t)>& progress)
+{
+    std::vector<CheckResult> results(addresses.size());
+    std::size_t done = 0;
+    const auto finished = [&] { progress(++done, addresses.size()); };
+
+    WebChecker web(addresses, results, settings);
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        switch (kindOf(addresses[i])) {
+        case AddressKind::web: web.add(i); break;
+        case AddressKind::local:
+            results[i] = checkLocal(addresses[i]);
+            finished();
+            break;
+        case AddressKind::unchecked: finished(); break;
+        }
+    }
+    web.run(finished);
+    return results;
+}
+
+}  // namespace parlune

@@ -1,0 +1,28 @@
+#include "cli/BookmarkExport.h"
+#include "cli/Commands.h"
+#include "cli/DateFormat.h"
+#include "cli/Messages.h"
+#include "cli/Register.h"
+#include "datafiles/format/DataFile.h"
+#include "datafiles/format/DateText.h"
+
+namespace parlune {
+
+int runExport(const Options& options, std::FILE* out, std::FILE* err)
+{
+    RegisterFolder folder(options.folder);
+    const Register lists = folder.load();
+    if (!lists.inStep()) warn(err, outOfStepWarning(lists));
+
+    DateFormat dates(userDateLocale());
+    const std::string html = bookmarkFileOf(lists, dates);
+    if (!options.file) {
+        writeAll(out, html, tr("standard output"));
+    } else if (const std::error_code error = replaceFile(*options.file, html)) {
+        throw RegisterError(format(tr("cannot write %s: %s"), options.file->c_str(),
+                                   error.message().c_str()));
+    }
+    return exitDone;
+}
+
+}  // namespace parlune

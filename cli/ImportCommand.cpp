@@ -1,0 +1,80 @@
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <unordered_set>
+
+#include "cli/BookmarkImport.h"
+#include "cli/Commands.h"
+#include "cli/DateFormat.h"
+#include "cli/Messages.h"
+#include "cli/Register.h"
+#include "datafiles/format/DataFile.h"
+#include "datafiles/format/DateText.h"
+
+namespace parlune {
+namespace {
+
+std::string titleOf(const Bookmark& bookmark, bool withFolders)
+{
+    if (!withFolders || bookmark.folders.empty()) return bookmark.title;
+    std::string title;
+    for (const std::string& folder : bookmark.folders) {
+        title += folder;
+        title += " / ";
+    }
+    return title + bookmark.title;
+}
+
+}  // namespace
+
+int runImport(const Options& options, std::FILE* out, std::FILE* err)
+{
+    const std::filesystem::path& file = *options.file;
+    errno = 0;
+    const FileRead read = readWholeFile(file);
+    if (!read.opened || !read.complete) {
+        const int cause = errno;
+        throw RegisterError(format(tr("cannot read %s: %s"), file.c_str(),
+                                   cause != 0 ? std::strerror(cause) : tr("not a regular file")));
+    }
+    const auto bookmarks = parseBookmarkFile(read.bytes);
+    if (!bookmarks)
+        throw RegisterError(format(tr("%s is not a bookmark file (no bookmark list in it); "
+                                      "nothing was changed"), file.c_str()));
+
+    RegisterFolder folder(options.folder);
+    Register lists = folder.load();
+    if (!lists.inStep()) warn(err, outOfStepWarning(lists));
+
+    std::unordered_set<std::string> known;
+    if (options.skipExisting)
+        for (const std::string_view address : lists.addresses) known.emplace(address);
+
+    DateFormat dates(userDateLocale());
+    const std::time_t now = std::time(nullptr);
+    std::size_t added = 0, skipped = 0;
+    for (const Bookmark& bookmark : *bookmarks) {
+        if (options.skipExisting && !known.insert(bookmark.address).second) {
+            ++skipped;
+            continue;
+        }
+        lists.addresses.append(bookmark.address);
+        lists.dates.append(dates.textOf(bookmark.added.value_or(now)));
+        lists.titles.append(titleOf(bookmark, options.folders));
+        ++added;
+    }
+    if (added > 0) folder.save(lists);
+
+    const std::string addedText =
+        format(trn("added %zu bookmark", "added %zu bookmarks", added), added);
+    if (options.skipExisting)
+        writeAll(out, format(trn("%s, skipped %zu already in the register\n",
+                                 "%s, skipped %zu already in the register\n", skipped),
+                             addedText.c_str(), skipped),
+                 tr("standard output"));
+    else
+        writeAll(out, addedText + "\n", tr("standard output"));
+    return exitDone;
+}
+
+}  // namespace parlune

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace parlune {
+
+// Picks the message catalogue for the user's locale. The program's own
+// build tree is looked in first when it runs from there, so the tests see
+// the catalogue they were built with.
+void initMessages(const char* argv0);
+
+// The message in the user's language; English when there is no catalogue.
+const char* tr(const char* english);
+const char* trn(const char* singular, const char* plural, unsigned long count);
+
+// printf-style formatting for translated texts, whose arguments a
+// translation may reorder with %1$s.
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace parlune

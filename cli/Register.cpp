@@ -1,0 +1,132 @@
+#include "cli/Register.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "cli/Messages.h"
+#include "datafiles/format/DataFile.h"
+#include "datafiles/format/ListFile.h"
+#include "datafiles/format/NarrowCodePage.h"
+
+namespace parlune {
+namespace {
+
+struct DataFile {
+    const char* name;
+    ItemList Register::*list;
+};
+
+// The window's order and pairing: addresses, dates, titles.
+constexpr DataFile dataFiles[] = {
+    {"wendle.data", &Register::addresses},
+    {"wendle2.data", &Register::dates},
+    {"wendle3.data", &Register::titles},
+};
+
+NarrowCodePage systemCodePage()
+{
+    try {
+        return NarrowCodePage::system();
+    } catch (const std::exception& failure) {
+        throw RegisterError(format(tr("no converter for this system's character set: %s"),
+                                   failure.what()));
+    }
+}
+
+}  // namespace
+
+std::size_t Register::rows() const
+{
+    return std::max({addresses.size(), dates.size(), titles.size()});
+}
+
+bool Register::inStep() const
+{
+    return addresses.size() == dates.size() && dates.size() == titles.size();
+}
+
+std::optional<std::string_view> Register::cell(const ItemList& list, std::size_t row)
+{
+    if (row < list.size()) return list[row];
+    return std::nullopt;
+}
+
+RegisterFolder::RegisterFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+Register RegisterFolder::load()
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder_, error))
+        throw RegisterError(format(tr("%s is not a folder"), folder_.c_str()));
+
+    const NarrowCodePage codePage = systemCodePage();
+    Register lists;
+    for (std::size_t i = 0; i < std::size(dataFiles); ++i) {
+        const std::filesystem::path path = folder_ / dataFiles[i].name;
+        FileState& state = read_[i];
+        state = {};
+        const auto status = std::filesystem::symlink_status(path, error);
+        if (status.type() == std::filesystem::file_type::not_found) continue;
+
+        errno = 0;
+        FileRead read = readWholeFile(path);
+        const int cause = errno;
+        if (!read.opened || !read.complete) {
+            const std::string reason = read.opened || cause == 0
+                ? std::string(tr("it is not a regular file or could not be read whole"))
+                : std::string(std::strerror(cause));
+            throw RegisterError(format(tr("cannot read %s: %s"), path.c_str(), reason.c_str()));
+        }
+        lists.*dataFiles[i].list = decodeList(read.bytes, codePage);
+        state.existed = true;
+        state.bytes = std::move(read.bytes);
+    }
+    return lists;
+}
+
+void RegisterFolder::save(const Register& lists)
+{
+    const NarrowCodePage codePage = systemCodePage();
+    std::array<std::string, 3> encoded;
+    for (std::size_t i = 0; i < std::size(dataFiles); ++i) {
+        const ItemList& items = lists.*dataFiles[i].list;
+        EncodedList list = encodeList(items, codePage);
+        if (list.unencodableItem) {
+            constexpr std::size_t shownBytes = 200;
+            std::string shown(items[*list.unencodableItem].substr(0, shownBytes));
+            throw RegisterError(format(
+                tr("item %zu of %s has a character this system's character set (%s) cannot "
+                   "hold: \"%s\"; nothing was changed"),
+                *list.unencodableItem + 1, dataFiles[i].name, codePage.name().c_str(), shown.c_str()));
+        }
+        encoded[i] = std::move(list.bytes);
+    }
+
+    for (std::size_t i = 0; i < std::size(dataFiles); ++i) {
+        if (read_[i].existed && read_[i].bytes == encoded[i]) continue;
+        const std::filesystem::path path = folder_ / dataFiles[i].name;
+        const std::error_code error = replaceFile(path, encoded[i]);
+        if (!error) continue;
+
+        // Put back what this call replaced, so the lists stay as they were.
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::filesystem::path done = folder_ / dataFiles[j].name;
+            if (read_[j].existed)
+                replaceFile(done, read_[j].bytes);
+            else
+                removeFile(done);
+        }
+        throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"), path.c_str(),
+                                   error.message().c_str()));
+    }
+}
+
+std::string outOfStepWarning(const Register& lists)
+{
+    return format(tr("warning: the lists are out of step: %zu addresses, %zu dates, %zu titles"),
+                  lists.addresses.size(), lists.dates.size(), lists.titles.size());
+}
+
+}  // namespace parlune

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "datafiles/format/ItemList.h"
+
+namespace parlune {
+
+// The three lists as the window keeps them. Nothing ties them together,
+// so they may differ in length.
+struct Register {
+    ItemList addresses;
+    ItemList dates;
+    ItemList titles;
+
+    std::size_t rows() const;  // the longest list's length
+    bool inStep() const;
+
+    // Item row of a list, or nothing where that list is shorter.
+    static std::optional<std::string_view> cell(const ItemList& list, std::size_t row);
+};
+
+// A failure the user must be told of; the message is translated and names
+// the file and the cause.
+struct RegisterError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The three data files of one folder, read and replaced together.
+class RegisterFolder {
+public:
+    explicit RegisterFolder(std::filesystem::path folder);
+
+    // A missing file is an empty list, as for Load in the window; one that
+    // is there but cannot be read is an error.
+    Register load();
+
+    // Writes all three or, as far as the file system lets it, none: every
+    // list is encoded before the first file is touched, and a file already
+    // replaced is put back when a later one fails.
+    void save(const Register& lists);
+
+private:
+    struct FileState {
+        bool existed = false;
+        std::string bytes;  // as read by load()
+    };
+
+    std::filesystem::path folder_;
+    std::array<FileState, 3> read_;
+};
+
+// The message the user sees with a warning when the lists are out of step.
+std::string outOfStepWarning(const Register& lists);
+
+}  // namespace parlune
