@@ -1,0 +1,56 @@
+"""What the scripts that drive parlune-register share: a scratch folder per
+test, a run with a chosen locale, and the three data files as bytes."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM = os.path.abspath(os.environ.get("PARLUNE_REGISTER") or sys.argv.pop(1))
+DATA_FILES = ("wendle.data", "wendle2.data", "wendle3.data")
+
+
+def data_file(items):
+    """A list file as the window's Save writes it: inner quotes doubled."""
+    return b"".join(b'"' + item.replace('"', '""').encode() + b'"\r\n' for item in items)
+
+
+class ProgramTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="parlune-register-")
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def write(self, name, content):
+        with open(self.path(name), "wb") as f:
+            f.write(content if isinstance(content, bytes) else content.encode())
+
+    def write_register(self, addresses, dates, titles):
+        for name, items in zip(DATA_FILES, (addresses, dates, titles)):
+            self.write(name, data_file(items))
+
+    def register_bytes(self):
+        result = {}
+        for name in sorted(os.listdir(self.folder)):
+            if os.path.isfile(self.path(name)):
+                with open(self.path(name), "rb") as f:
+                    result[name] = f.read()
+        return result
+
+    def run_program(self, *arguments, lang="en_US.UTF-8", env=None, **options):
+        environment = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": lang,
+            "TZ": "Asia/Tokyo",
+            "HOME": self.folder,
+        }
+        environment.update(env or {})
+        return subprocess.run([PROGRAM, *arguments], cwd=self.folder, env=environment,
+                              capture_output=True, text=True, timeout=120, **options)
+
+
+def main():
+    unittest.main(verbosity=2)

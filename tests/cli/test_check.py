@@ -1,0 +1,130 @@
+"""check against a loopback HTTP server that answers as real sites do: 200,
+404, redirects, a refused HEAD, a server that never answers; and local
+paths and file URLs by whether the file is there."""
+import http.server
+import os
+import re
+import socket
+import threading
+import time
+
+from harness import ProgramTest, main
+
+
+class Site(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    requests = []  # (method, path), in arrival order
+
+    def log_message(self, *arguments):
+        pass
+
+    def answer(self, status, headers=(), body=b""):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def handle_any(self):
+        Site.requests.append((self.command, self.path))
+        if self.path == "/ok":
+            self.answer(200, body=b"fine")
+        elif self.path == "/gone":
+            self.answer(404, body=b"not here")
+        elif self.path == "/moved":
+            self.answer(301, [("Location", "/hop")])
+        elif self.path == "/hop":
+            self.answer(302, [("Location", "/ok")])
+        elif self.path == "/moved-away":
+            self.answer(302, [("Location", "/gone")])
+        elif self.path == "/to-a-file":
+            self.answer(302, [("Location", "file:///etc/passwd")])
+        elif self.path == "/loop":
+            self.answer(302, [("Location", "/loop")])
+        elif self.path == "/get-only":
+            self.answer(405 if self.command == "HEAD" else 200, body=b"x" * 1000000)
+        elif self.path == "/slow":
+            time.sleep(3)
+            self.answer(200)
+        else:
+            self.answer(500)
+
+    do_HEAD = do_GET = handle_any
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass  # check hangs up on a GET once it has the status: not a fault
+
+
+class Check(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        Site.requests = []
+        self.server = Server(("127.0.0.1", 0), Site)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}"
+
+    def closed_port(self):
+        with socket.socket() as s:
+            s.bind(("127.0.0.1", 0))
+            return s.getsockname()[1]
+
+    def test_reports_each_broken_address_with_its_reason(self):
+        self.write("here.html", "<p>here</p>")
+        b = self.base
+        addresses = [
+            f"{b}/ok", f"{b}/gone", f"{b}/moved", f"{b}/moved-away", f"{b}/get-only",
+            f"{b}/slow", f"{b}/to-a-file", f"{b}/loop", f"http://127.0.0.1:{self.closed_port()}/",
+            self.path("here.html"), self.path("missing.html"),
+            "file://" + self.path("here.html"), "file://" + self.path("missing.html"),
+            "mailto:someone@example.org", "",
+        ]
+        self.write_register(addresses, ["2001/07/12"] * len(addresses), ["t"] * len(addresses))
+        result = self.run_program("check", "--timeout", "1", "--jobs", "4")
+        self.assertEqual(result.returncode, 1, result.stderr)
+
+        lines = result.stdout.splitlines()
+        broken = {int(m.group(1)): m.group(2) for m in
+                  (re.fullmatch(r"(\d+)  .*  \((.*)\)", line) for line in lines[:-1]) if m}
+        self.assertEqual(len(broken), len(lines) - 1, result.stdout)
+        self.assertEqual(sorted(broken), [2, 4, 6, 7, 8, 9, 11, 13], result.stdout)
+        self.assertEqual(broken[2], "HTTP status 404")
+        self.assertEqual(broken[4], "HTTP status 404")
+        self.assertEqual(broken[6], "no answer within 1 s")
+        self.assertEqual(broken[7], "redirected to an address that is not http or https")
+        self.assertEqual(broken[8], "too many redirects")
+        self.assertEqual(broken[9], "connection refused")
+        self.assertEqual(broken[11], "no such file")
+        self.assertEqual(broken[13], "no such file")
+        self.assertEqual(lines[-1], "13 addresses checked, 8 broken, 2 not checked "
+                                    "(not a web address or a local path)")
+        # Not on a terminal: no progress line.
+        self.assertEqual(result.stderr, "")
+
+        # GET only where HEAD was refused; the rest needed no body.
+        self.assertIn(("HEAD", "/get-only"), Site.requests)
+        self.assertIn(("GET", "/get-only"), Site.requests)
+        self.assertNotIn(("GET", "/ok"), Site.requests)
+        self.assertEqual(Site.requests.count(("GET", "/gone")), 2)  # after HEAD /gone and /moved-away
+
+    def test_all_working_exits_0_and_messages_follow_the_locale(self):
+        self.write_register([f"{self.base}/ok", f"{self.base}/moved"], ["d", "d"], ["a", "b"])
+        result = self.run_program("check")
+        self.assertEqual((result.returncode, result.stdout),
+                         (0, "2 addresses checked, 0 broken\n"))
+        self.write_register([f"{self.base}/gone"], ["d"], ["a"])
+        result = self.run_program("check", lang="ja_JP.UTF-8")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("HTTP ステータス 404", result.stdout)
+        self.assertIn("1 件が壊れています", result.stdout)
+
+
+if __name__ == "__main__":
+    main()
