@@ -58,7 +58,8 @@ std::string bookmarkFileOf(const Register& lists, DateFormat& dates)
         appendAddress(out, Register::cell(lists.addresses, row).value_or(""));
         out += '"';
         if (const auto date = Register::cell(lists.dates, row)) {
-            if (const auto added = dates.parse(*date)) {
+            // Importers read ADD_DATE as seconds after 1970, and no earlier.
+            if (const auto added = dates.parse(*date); added && *added > 0) {
                 out += " ADD_DATE=\"";
                 appendNumber(out, static_cast<long long>(*added));
                 out += '"';

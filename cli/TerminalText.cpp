@@ -25,6 +25,8 @@ bool isControl(UChar32 c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 // Calls visit(character, bytes) for each character; bytes that are not
 // UTF-8 come as U+FFFD.
+constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD, one column
+
 template <typename Visit>
 void forEachCharacter(std::string_view utf8, Visit visit)
 {
@@ -35,13 +37,14 @@ void forEachCharacter(std::string_view utf8, Visit visit)
         const int32_t start = i;
         UChar32 c;
         U8_NEXT(bytes, i, length, c);
-        if (c < 0) c = 0xFFFD;
-        if (!visit(c, utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))))
-            return;
+        const bool valid = c >= 0;
+        if (!valid) c = 0xFFFD;
+        const std::string_view text =
+            valid ? utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))
+                  : replacement;
+        if (!visit(c, text)) return;
     }
 }
-
-constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD, one column
 
 }  // namespace
 
