@@ -25,7 +25,7 @@ struct CurlLibrary {
 
 int runCheck(const Options& options, std::FILE* out, std::FILE* err)
 {
-    RegisterFolder folder(options.folder);
+    RegisterFolder folder(options.folder, BackupFolder::forUser());
     const Register lists = folder.load();
     if (!lists.inStep()) warn(err, outOfStepWarning(lists));
 

@@ -37,12 +37,12 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
         throw RegisterError(format(tr("cannot read %s: %s"), file.c_str(),
                                    cause != 0 ? std::strerror(cause) : tr("not a regular file")));
     }
-    const auto bookmarks = parseBookmarkFile(read.bytes);
+    const auto bookmarks = parseBookmarkFile(read.bytes());
     if (!bookmarks)
         throw RegisterError(format(tr("%s is not a bookmark file (no bookmark list in it); "
                                       "nothing was changed"), file.c_str()));
 
-    RegisterFolder folder(options.folder);
+    RegisterFolder folder(options.folder, BackupFolder::forUser());
     Register lists = folder.load();
     if (!lists.inStep()) warn(err, outOfStepWarning(lists));
 

@@ -7,7 +7,7 @@ namespace parlune {
 
 int runList(const Options& options, std::FILE* out, std::FILE* err)
 {
-    RegisterFolder folder(options.folder);
+    RegisterFolder folder(options.folder, BackupFolder::forUser());
     const Register lists = folder.load();
     if (!lists.inStep()) warn(err, outOfStepWarning(lists));
     switch (options.listFormat) {

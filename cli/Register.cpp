@@ -9,6 +9,7 @@
 #include "datafiles/format/DataFile.h"
 #include "datafiles/format/ListFile.h"
 #include "datafiles/format/NarrowCodePage.h"
+#include "datafiles/format/SaveListFile.h"
 
 namespace parlune {
 namespace {
@@ -53,7 +54,10 @@ std::optional<std::string_view> Register::cell(const ItemList& list, std::size_t
     return std::nullopt;
 }
 
-RegisterFolder::RegisterFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+RegisterFolder::RegisterFolder(std::filesystem::path folder, BackupFolder backups)
+    : folder_(std::move(folder)), backups_(std::move(backups))
+{
+}
 
 Register RegisterFolder::load()
 {
@@ -79,9 +83,9 @@ Register RegisterFolder::load()
                 : std::string(std::strerror(cause));
             throw RegisterError(format(tr("cannot read %s: %s"), path.c_str(), reason.c_str()));
         }
-        lists.*dataFiles[i].list = decodeList(read.bytes, codePage);
+        lists.*dataFiles[i].list = decodeList(read.bytes(), codePage);
         state.existed = true;
-        state.bytes = std::move(read.bytes);
+        state.bytes = read.bytes();
     }
     return lists;
 }
@@ -89,26 +93,22 @@ Register RegisterFolder::load()
 void RegisterFolder::save(const Register& lists)
 {
     const NarrowCodePage codePage = systemCodePage();
-    std::array<std::string, 3> encoded;
-    for (std::size_t i = 0; i < std::size(dataFiles); ++i) {
-        const ItemList& items = lists.*dataFiles[i].list;
-        EncodedList list = encodeList(items, codePage);
-        if (list.unencodableItem) {
+    for (const DataFile& file : dataFiles) {
+        const ItemList& items = lists.*file.list;
+        if (const auto unencodable = encodeList(items, codePage).unencodableItem) {
             constexpr std::size_t shownBytes = 200;
-            std::string shown(items[*list.unencodableItem].substr(0, shownBytes));
+            const std::string shown(items[*unencodable].substr(0, shownBytes));
             throw RegisterError(format(
                 tr("item %zu of %s has a character this system's character set (%s) cannot "
                    "hold: \"%s\"; nothing was changed"),
-                *list.unencodableItem + 1, dataFiles[i].name, codePage.name().c_str(), shown.c_str()));
+                *unencodable + 1, file.name, codePage.name().c_str(), shown.c_str()));
         }
-        encoded[i] = std::move(list.bytes);
     }
 
     for (std::size_t i = 0; i < std::size(dataFiles); ++i) {
-        if (read_[i].existed && read_[i].bytes == encoded[i]) continue;
         const std::filesystem::path path = folder_ / dataFiles[i].name;
-        const std::error_code error = replaceFile(path, encoded[i]);
-        if (!error) continue;
+        const SavedList saved = saveListFile(path, lists.*dataFiles[i].list, codePage, backups_);
+        if (saved.saved()) continue;
 
         // Put back what this call replaced, so the lists stay as they were.
         for (std::size_t j = 0; j < i; ++j) {
@@ -118,8 +118,12 @@ void RegisterFolder::save(const Register& lists)
             else
                 removeFile(done);
         }
+        const std::string reason = saved.backupFailed
+            ? format(tr("the old version could not be kept in %s: %s"), backups_.root().c_str(),
+                     saved.error.message().c_str())
+            : saved.error.message();
         throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"), path.c_str(),
-                                   error.message().c_str()));
+                                   reason.c_str()));
     }
 }
 

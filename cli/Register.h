@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "datafiles/format/Backups.h"
 #include "datafiles/format/ItemList.h"
 
 namespace parlune {
@@ -34,15 +35,17 @@ struct RegisterError : std::runtime_error {
 // The three data files of one folder, read and replaced together.
 class RegisterFolder {
 public:
-    explicit RegisterFolder(std::filesystem::path folder);
+    // Saves keep the versions they replace in backups, as the window's do.
+    RegisterFolder(std::filesystem::path folder, BackupFolder backups);
 
     // A missing file is an empty list, as for Load in the window; one that
     // is there but cannot be read is an error.
     Register load();
 
     // Writes all three or, as far as the file system lets it, none: every
-    // list is encoded before the first file is touched, and a file already
-    // replaced is put back when a later one fails.
+    // list is checked against the code page before the first file is
+    // touched, and a file already replaced is put back when a later one
+    // fails.
     void save(const Register& lists);
 
 private:
@@ -52,6 +55,7 @@ private:
     };
 
     std::filesystem::path folder_;
+    BackupFolder backups_;
     std::array<FileState, 3> read_;
 };
 

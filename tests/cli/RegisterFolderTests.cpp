@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -22,15 +23,18 @@ protected:
                   ("parlune-register-test-" + std::to_string(::getpid()) + "-" +
                    testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
-        fs::create_directories(folder_);
+        fs::create_directories(register_());
     }
     void TearDown() override { fs::remove_all(folder_); }
 
+    fs::path register_() const { return folder_ / "register"; }
+    BackupFolder backups() const { return BackupFolder(folder_ / "backups"); }
+
     void write(const char* name, std::string_view bytes)
     {
-        std::ofstream(folder_ / name, std::ios::binary) << bytes;
+        std::ofstream(register_() / name, std::ios::binary) << bytes;
     }
-    std::string read(const char* name) { return readWholeFile(folder_ / name).bytes; }
+    std::string read(const char* name) { return std::string(readWholeFile(register_() / name).bytes()); }
 
     fs::path folder_;
 };
@@ -39,7 +43,7 @@ TEST_F(ScratchFolder, MissingFilesAreEmptyListsAndOthersReadAsTheWindowReadsThem
 {
     write("wendle.data", "\"https://a.example/\"\r\n\"b, with comma\"\r\n");
     write("wendle3.data", "\"only title\"\r\n");
-    RegisterFolder folder(folder_);
+    RegisterFolder folder(register_(), backups());
     const Register lists = folder.load();
     EXPECT_EQ(lists.addresses.size(), 2u);
     EXPECT_EQ(lists.addresses[1], "b, with comma");
@@ -51,10 +55,10 @@ TEST_F(ScratchFolder, MissingFilesAreEmptyListsAndOthersReadAsTheWindowReadsThem
 
 TEST_F(ScratchFolder, WhatCannotBeReadIsAnError)
 {
-    fs::create_directory(folder_ / "wendle2.data");
-    RegisterFolder folder(folder_);
+    fs::create_directory(register_() / "wendle2.data");
+    RegisterFolder folder(register_(), backups());
     EXPECT_THROW(folder.load(), RegisterError);
-    EXPECT_THROW(RegisterFolder(folder_ / "no such folder").load(), RegisterError);
+    EXPECT_THROW(RegisterFolder(folder_ / "no such folder", backups()).load(), RegisterError);
 }
 
 TEST_F(ScratchFolder, SaveWritesTheWindowsFormatAndSkipsUnchangedFiles)
@@ -62,35 +66,42 @@ TEST_F(ScratchFolder, SaveWritesTheWindowsFormatAndSkipsUnchangedFiles)
     write("wendle.data", "\"a\"\r\n");
     write("wendle2.data", "\"d\"\r\n");
     write("wendle3.data", "\"t\"\r\n");
-    ::chmod((folder_ / "wendle2.data").c_str(), 0640);
-    RegisterFolder folder(folder_);
+    ::chmod((register_() / "wendle2.data").c_str(), 0640);
+    RegisterFolder folder(register_(), backups());
     Register lists = folder.load();
     lists.addresses.append("b");
     lists.dates.append("e");
-    const auto titleFile = fs::last_write_time(folder_ / "wendle3.data");
+    const auto titleFile = fs::last_write_time(register_() / "wendle3.data");
     folder.save(lists);
     EXPECT_EQ(read("wendle.data"), "\"a\"\r\n\"b\"\r\n");
     EXPECT_EQ(read("wendle2.data"), "\"d\"\r\n\"e\"\r\n");
-    EXPECT_EQ(fs::status(folder_ / "wendle2.data").permissions() & fs::perms::all,
+    EXPECT_EQ(fs::status(register_() / "wendle2.data").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(fs::last_write_time(folder_ / "wendle3.data"), titleFile);
+    EXPECT_EQ(fs::last_write_time(register_() / "wendle3.data"), titleFile);
+
+    // The versions replaced are kept as the window's Save keeps them.
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(backups().folderFor(register_())))
+        kept.emplace_back(readWholeFile(entry.path()).bytes());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"\"a\"\r\n", "\"d\"\r\n"}));
 }
 
 // The third file cannot be replaced: the two already written are put back.
 TEST_F(ScratchFolder, FailedSaveLeavesEveryFileAsItWas)
 {
     write("wendle.data", "\"a\"\r\n");
-    RegisterFolder folder(folder_);
+    RegisterFolder folder(register_(), backups());
     Register lists = folder.load();
     lists.addresses.append("b");
     lists.dates.append("e");
     lists.titles.append("t");
-    fs::create_directory(folder_ / "wendle3.data");
+    fs::create_directory(register_() / "wendle3.data");
     EXPECT_THROW(folder.save(lists), RegisterError);
     EXPECT_EQ(read("wendle.data"), "\"a\"\r\n");
-    EXPECT_FALSE(fs::exists(folder_ / "wendle2.data"));
+    EXPECT_FALSE(fs::exists(register_() / "wendle2.data"));
     std::size_t entries = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_)) ++entries;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(register_())) ++entries;
     EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
 }
 

@@ -20,6 +20,9 @@ class ProgramTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="parlune-register-")
         self.addCleanup(shutil.rmtree, self.folder, True)
+        # Apart from the register, so that backups do not show among its files.
+        self.home = tempfile.mkdtemp(prefix="parlune-register-home-")
+        self.addCleanup(shutil.rmtree, self.home, True)
 
     def path(self, name):
         return os.path.join(self.folder, name)
@@ -45,7 +48,7 @@ class ProgramTest(unittest.TestCase):
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": lang,
             "TZ": "Asia/Tokyo",
-            "HOME": self.folder,
+            "HOME": self.home,
         }
         environment.update(env or {})
         return subprocess.run([PROGRAM, *arguments], cwd=self.folder, env=environment,

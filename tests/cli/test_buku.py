@@ -16,8 +16,8 @@ BUKU = shutil.which("buku")
 @unittest.skipIf(BUKU is None, "buku is not installed")
 class Buku(ProgramTest):
     def buku(self, *arguments):
-        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.folder,
-                       "XDG_DATA_HOME": os.path.join(self.folder, "data"), "LANG": "en_US.UTF-8",
+        environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.home,
+                       "XDG_DATA_HOME": os.path.join(self.home, "data"), "LANG": "en_US.UTF-8",
                        "PYTHONWARNINGS": "ignore"}
         result = subprocess.run([BUKU, "--nostdin", *arguments, "--tacit"], cwd=self.folder,
                                 env=environment, stdin=subprocess.DEVNULL, capture_output=True,
