@@ -316,6 +316,30 @@ void SaveMillionUnchanged(benchmark::State& state)
 }
 BENCHMARK(SaveMillionUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Load's own part: reading and decoding the three files of a million
+// registrations, before any list is shown.
+void ReadMillion(benchmark::State& state)
+{
+    const Register& register_ = millionRegisters()[0];
+    const ScratchFile scratch;
+    const NarrowCodePage codePage("UTF-8");
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < dataFileNames.size(); ++i) {
+        const auto encoded = encodeList(register_.lists[i], codePage);
+        parlune::replaceFile(scratch.folder() / dataFileNames[i], encoded.bytes);
+        bytes += encoded.bytes.size();
+    }
+    for (auto _ : state) {
+        for (const char* name : dataFileNames) {
+            const auto read = parlune::readWholeFile(scratch.folder() / name);
+            ItemList items = decodeList(read.bytes(), codePage);
+            benchmark::DoNotOptimize(items.textBytes());
+        }
+    }
+    state.counters["files_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(ReadMillion)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Each file built whole in memory first and then replaced, with no backup:
 // how Save worked before it wrote in pieces.
 void SaveMillionWholeFiles(benchmark::State& state)

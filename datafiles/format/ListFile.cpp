@@ -114,6 +114,19 @@ void appendDoublingQuotes(std::string_view text, std::string& out)
     out.append(text);
 }
 
+// memchr steps over a line at a time, far faster than a byte-wise count.
+std::size_t countOf(char c, std::string_view bytes)
+{
+    std::size_t count = 0;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p))) {
+        ++count;
+        p = static_cast<const char*>(found) + 1;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool ListEncoder::next(std::string& block, std::size_t blockBytes)
@@ -156,10 +169,20 @@ EncodedList encodeList(const ItemList& items, const NarrowCodePage& codePage)
 ItemList decodeList(std::string_view bytes, const NarrowCodePage& codePage)
 {
     ItemList items;
-    // Taking out quotes and separators only shrinks UTF-8 text, so the pool
-    // is allocated once unless CP932 fields grow it.
-    items.reserve(0, bytes.size());
+    // One item a line as a rule, so one count of the line feeds (or, in an
+    // old Mac file, the carriage returns) sizes the offsets; taking out
+    // quotes and separators only shrinks UTF-8 text, so the pool is
+    // allocated once unless CP932 fields grow it.
+    std::size_t lines = countOf('\n', bytes);
+    if (lines == 0) lines = countOf('\r', bytes);
+    items.reserve(lines + 1, bytes.size());
     FieldReader reader(bytes);
+    // Fields are cut at ASCII bytes, so a file that reads as itself as a
+    // whole has only fields that do; then each is kept as it is, unchecked.
+    if (codePage.readsAsItself(bytes)) {
+        while (!reader.atEnd()) items.append(reader.next());
+        return items;
+    }
     std::string converted;
     while (!reader.atEnd()) items.append(codePage.toUtf8(reader.next(), converted));
     return items;

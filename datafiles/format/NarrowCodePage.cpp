@@ -113,8 +113,23 @@ bool isValidUtf8(std::string_view text)
             p += 8;
         }
         if (p == end) break;
-        // Then byte by byte until ASCII follows a whole character.
+        // Then character by character until ASCII follows a whole one:
+        // the two- and three-byte forms with no range of their own (all of
+        // Japanese but a few) at once, any other byte by byte.
         do {
+            if (state == utf8::accept && end - p >= 3) {
+                const bool twoBytes = *p >= 0xC2 && *p <= 0xDF && (p[1] & 0xC0) == 0x80;
+                if (twoBytes) {
+                    p += 2;
+                    continue;
+                }
+                const bool threeBytes = *p >= 0xE1 && *p <= 0xEF && *p != 0xED &&
+                                        (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80;
+                if (threeBytes) {
+                    p += 3;
+                    continue;
+                }
+            }
             state = (utf8::transitions[*p++] >> state) & 63;
         } while (p != end && (*p >= 0x80 || state != utf8::accept));
         if (state == utf8::reject) return false;

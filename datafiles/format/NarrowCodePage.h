@@ -39,6 +39,11 @@ public:
     // is overwritten).
     std::string_view toUtf8(std::string_view narrow, std::string& buffer) const;
 
+    // Whether narrow reads as itself, so needs no converting: valid UTF-8 in
+    // a UTF-8 code page, or ASCII in one that holds ASCII as it is. Any part
+    // cut from such text at ASCII bytes reads as itself too.
+    bool readsAsItself(std::string_view narrow) const { return isAlreadyUtf8(narrow); }
+
     // Appends the narrow form of UTF-8 text to out; false when some character
     // has no narrow form (out then holds part of the text).
     bool appendNarrow(std::string_view utf8, std::string& out) const;

@@ -80,6 +80,12 @@ const Utf8Case utf8Cases[] = {
     {"InvalidAfterAWordOfAscii", "12345678\xff", false},
     {"ValidAfterAWordOfAscii", "12345678日本語12345678", true},
     {"InvalidAfterLongValid", "日本語のタイトル and more text here\xc0", false},
+    {"MixedRunsValid", "今日の天気/é/ü/東京/index/レシピ ニュース", true},
+    {"ContinuationMissingInARun", "天気\xe4\xba天気", false},
+    {"StrayContinuationInARun", "天気\xa0天気", false},
+    {"SurrogateInARun", "天気\xed\xa0\x80天気", false},
+    {"OverlongInARun", "天気\xe0\x80\xaf天気", false},
+    {"TwoBytesBadSecondInARun", "é\xc3\x28é", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Utf8, Utf8Check, testing::ValuesIn(utf8Cases),
