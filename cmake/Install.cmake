@@ -37,6 +37,9 @@ if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
                    ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}
                    ${CMAKE_INSTALL_MANDIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(install_layout PROPERTIES LABELS install)
+  add_test(NAME setup_summary
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check_setup.sh ${PROJECT_SOURCE_DIR})
+  set_tests_properties(setup_summary PROPERTIES LABELS install)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
