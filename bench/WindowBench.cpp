@@ -11,6 +11,7 @@
 
 #include "datafiles/DataFileCommands.h"
 #include "register/RegisterCommands.h"
+#include "shell/DesktopLocale.h"
 #include "shell/Form1.h"
 
 namespace parlune {
@@ -116,6 +117,7 @@ class BenchApp final : public wxApp {
 public:
     bool OnInit() override
     {
+        useDesktopLocale();
         wxInitAllImageHandlers();
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 
+#include "shell/DesktopLocale.h"
 #include "shell/Form1.h"
 #include "shell/StartUp.h"
 
@@ -10,6 +11,7 @@ namespace parlune {
 bool ParluneApp::OnInit()
 {
     // Not the base class's OnInit: the program takes no command line.
+    useDesktopLocale();
     wxInitAllImageHandlers();
     // The main window is built first, so its cost is paid while the splash
     // is up rather than after the wait.

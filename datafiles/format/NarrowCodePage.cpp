@@ -14,8 +14,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <langinfo.h>
 #endif
 
 namespace parlune {
@@ -24,12 +22,6 @@ namespace {
 // ICU's name for Microsoft's CP932 (ibm-943_P15A-2003): 0x5C is a backslash
 // and 0x8160 a full-width tilde, as on Windows.
 constexpr const char* cp932Name = "windows-932";
-
-bool isPlainAscii(std::string_view charset)
-{
-    return charset.empty() || charset == "ANSI_X3.4-1968" || charset == "ASCII" ||
-           charset == "US-ASCII" || charset == "646";
-}
 
 bool isAscii(std::string_view text)
 {
@@ -288,14 +280,9 @@ NarrowCodePage NarrowCodePage::system()
 #ifdef _WIN32
     return NarrowCodePage("windows-" + std::to_string(GetACP()));
 #else
-    const char* charset = nl_langinfo(CODESET);
-    if (charset == nullptr || isPlainAscii(charset)) return NarrowCodePage("UTF-8");
-    try {
-        return NarrowCodePage(charset);
-    } catch (const std::invalid_argument&) {
-        // A charset ICU does not know: UTF-8 at least reads every text back.
-        return NarrowCodePage("UTF-8");
-    }
+    // UTF-8 whatever the locale: which locale the user runs under must not
+    // change a byte of the files.
+    return NarrowCodePage("UTF-8");
 #endif
 }
 

@@ -14,8 +14,8 @@ namespace parlune {
 // used from two threads at once.
 class NarrowCodePage {
 public:
-    // The character set of the current LC_CTYPE locale; plain ASCII (the C
-    // and POSIX locales) counts as UTF-8 so that no text is lost.
+    // The system's code page: the ANSI code page on Windows, UTF-8 elsewhere
+    // under every locale.
     static NarrowCodePage system();
 
     // An ICU converter name such as "UTF-8" or "windows-932"; throws

@@ -1,9 +1,14 @@
+#include <cerrno>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include "datafiles/format/NarrowCodePage.h"
+#include "shell/DesktopLocale.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -74,15 +79,88 @@ TEST(MainWindow, CaptionsAndPlacesFollowTheLayout)
     EXPECT_FALSE(form.HasFlag(wxMAXIMIZE_BOX));
 }
 
-TEST(MainWindow, DatePickerOpensOnTwelfthJuly2001WithItsFullRange)
+TEST(MainWindow, DatePickerOpensOnTwelfthJuly2001InTheFormAddWrites)
 {
-    MainWindow window;
-    const CalendarDate date = window.form->DTPicker1().date();
-    EXPECT_EQ(date, (CalendarDate{2001, 7, 12}));
-    wxDateTime lowest, highest;
-    ASSERT_TRUE(window.form->DTPicker1().GetRange(&lowest, &highest));
-    EXPECT_EQ(lowest.FormatISODate(), "1601-01-01");
-    EXPECT_EQ(highest.FormatISODate(), "9999-12-31");
+    struct Case {
+        const char* lang;
+        const char* shown;
+    };
+    // The C library's own %x would show 2001年07月12日 under ja_JP.
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "2001/07/12"}, {"en_US.UTF-8", "07/12/2001"}, {"C", "07/12/2001"}};
+    for (const Case& c : cases) {
+        LocaleEnvironment environment(nullptr, nullptr, c.lang);
+        TemporaryCurrentDirectory empty;
+        MainWindow window;
+        Form1& form = *window.form;
+        EXPECT_EQ(form.DTPicker1().date(), (CalendarDate{2001, 7, 12})) << c.lang;
+        EXPECT_EQ(form.DTPicker1().GetValue(), c.shown) << c.lang;
+        press(form.Command4());
+        press(form.Command1());
+        ASSERT_EQ(form.List2().count(), 1u);
+        EXPECT_EQ(wxString::FromUTF8(std::string(form.List2().item(0))), form.DTPicker1().GetValue())
+            << c.lang;
+    }
+}
+
+// Typed with real keys, then left with Tab, as a user edits the date.
+TEST(MainWindow, DatePickerTakesATypedDateInItsOwnFormAndWithinItsRange)
+{
+    struct Case {
+        const char* typed;
+        CalendarDate expected;
+    };
+    const CalendarDate unchanged{2001, 7, 12};
+    const Case cases[] = {
+        {"2024/02/29", {2024, 2, 29}}, {"9999/12/31", {9999, 12, 31}},
+        {"1601/01/01", {1601, 1, 1}},  {"1600/12/31", unchanged},
+        {"2023/02/29", unchanged},     {"2001/13/01", unchanged},
+        {"07/12/2001", unchanged},     {"", unchanged},
+    };
+    LocaleEnvironment japanese(nullptr, nullptr, "ja_JP.UTF-8");
+    for (const Case& c : cases) {
+        MainWindow window;
+        DatePicker& picker = window.form->DTPicker1();
+        window.form->Raise();
+        picker.GetTextCtrl()->SetFocus();
+        ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == &picker; }));
+        picker.GetTextCtrl()->SelectAll();
+        wxUIActionSimulator keyboard;
+        keyboard.Char(WXK_DELETE);
+        if (*c.typed != '\0')
+            keyboard.Text(c.typed);
+        ASSERT_TRUE(waitUntil([&] { return picker.GetValue() == c.typed; }));
+        keyboard.Char(WXK_TAB);
+        EXPECT_TRUE(waitUntil([&] { return wxWindow::FindFocus() != &picker; }));
+        EXPECT_EQ(picker.date(), c.expected) << c.typed;
+        // The box always ends up showing the date the picker holds.
+        EXPECT_EQ(picker.GetValue(), picker.dateText()) << c.typed;
+    }
+}
+
+TEST(DesktopLocale, IsTakenFromTheEnvironmentForTheToolkitAndTheSystemTexts)
+{
+    struct Case {
+        const char* lang;
+        const char* noSpace;
+        const char* cancel;
+    };
+    const Case cases[] = {
+        {"ja_JP.UTF-8", "デバイスに空き領域がありません", "キャンセル(_C)"},
+        {"C", "No space left on device", "_Cancel"},
+    };
+    for (const Case& c : cases) {
+        {
+            LocaleEnvironment environment(nullptr, nullptr, c.lang);
+            useDesktopLocale();
+            // The Save failure box gives the reason as the system words it.
+            EXPECT_EQ(std::error_code(ENOSPC, std::system_category()).message(), c.noSpace);
+            EXPECT_STREQ(g_dgettext("gtk30", "_Cancel"), c.cancel);
+            // The data files do not follow the locale.
+            EXPECT_TRUE(NarrowCodePage::system().isUtf8());
+        }
+        useDesktopLocale();
+    }
 }
 
 // Focus moves with real Tab presses, so this checks what the user gets.

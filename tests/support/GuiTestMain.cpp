@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include "shell/DesktopLocale.h"
+
 namespace {
 
 // The tests drive the real toolkit, started once, with no event loop of its
@@ -15,6 +17,7 @@ class TestApp final : public wxApp {
 public:
     bool OnInit() override
     {
+        parlune::useDesktopLocale();  // as the program does
         wxInitAllImageHandlers();
         return true;
     }
