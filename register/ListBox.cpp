@@ -62,6 +62,24 @@ ListBox::ListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const
     if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(GetHandle()), GTK_POLICY_NEVER,
                                        GTK_POLICY_AUTOMATIC);
+    // A tree view taking the focus with no cursor puts it on the first row
+    // and, in single selection, selects that row: no choice of the user's.
+    // With a cursor already in place it selects nothing, so one is put
+    // there, unselected, just before the focus arrives.
+    GtkTreeView* tree = GTK_TREE_VIEW(GtkGetTreeView());
+    gtk_tree_selection_set_select_function(
+        gtk_tree_view_get_selection(tree),
+        [](GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean, gpointer list) -> gboolean {
+            return !static_cast<ListBox*>(list)->refuseSelection_;
+        },
+        this, nullptr);
+    g_signal_connect(tree, "grab-focus", G_CALLBACK(+[](GtkWidget*, ListBox* list) {
+        list->placeCursorUnselected();
+    }), this);
+    g_signal_connect(tree, "focus", G_CALLBACK(+[](GtkWidget*, GtkDirectionType, ListBox* list) {
+        list->placeCursorUnselected();
+        return FALSE;
+    }), this);
 #endif
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &ListBox::onSelectionChanged, this);
 }
@@ -99,6 +117,29 @@ void ListBox::assign(ItemList items)
 {
     items_ = std::move(items);
     model_->Reset(static_cast<unsigned int>(items_.size()));
+}
+
+void ListBox::placeCursorUnselected()
+{
+#ifdef __WXGTK__
+    GtkTreeView* tree = GTK_TREE_VIEW(GtkGetTreeView());
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(tree, &cursor, nullptr);
+    if (cursor != nullptr) {
+        gtk_tree_path_free(cursor);
+        return;
+    }
+    if (items_.size() == 0)
+        return;
+    // The first row in sight, so that the list does not scroll.
+    GtkTreePath* first = nullptr;
+    if (!gtk_tree_view_get_visible_range(tree, &first, nullptr))
+        first = gtk_tree_path_new_first();
+    refuseSelection_ = true;
+    gtk_tree_view_set_cursor(tree, first, nullptr, FALSE);
+    refuseSelection_ = false;
+    gtk_tree_path_free(first);
+#endif
 }
 
 void ListBox::onSelectionChanged(wxDataViewEvent&)

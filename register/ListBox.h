@@ -33,6 +33,9 @@ private:
     class Model;
 
     void onSelectionChanged(wxDataViewEvent& event);
+    void placeCursorUnselected();
+
+    bool refuseSelection_ = false;
 
     ItemList items_;
     wxObjectDataPtr<Model> model_;

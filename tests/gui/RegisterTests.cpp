@@ -274,6 +274,43 @@ TEST(RegisterSelect, DownArrowInTheAddressListSelectsTheNextAddress)
     EXPECT_EQ(form.List1().selectedIndex(), 2u);
 }
 
+// Real Tab presses through the whole tab order, twice, over filled lists:
+// GTK's tree view selects its first row when it takes the focus, which
+// would hold an address nobody chose and arm the deletes.
+TEST(RegisterSelect, FocusEnteringAListSelectsNothing)
+{
+    LoadedWindow loaded;
+    Form1& form = loaded.form();
+    addThree(form);
+    form.Raise();
+    form.Text1().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == &form.Text1(); }));
+
+    const std::vector<ListBox*> lists = {&form.List1(), &form.List2(), &form.List3()};
+    std::vector<bool> reached(lists.size(), false);
+    wxUIActionSimulator keyboard;
+    for (int press = 0; press < 32; ++press) {
+        keyboard.Char(WXK_TAB);
+        pumpEvents(std::chrono::milliseconds(30));
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            reached[i] = reached[i] || gtk_widget_has_focus(lists[i]->GtkGetTreeView());
+            EXPECT_FALSE(lists[i]->selectedIndex()) << "list " << i + 1 << " at press " << press;
+        }
+    }
+    EXPECT_EQ(reached, std::vector<bool>(lists.size(), true));
+    EXPECT_EQ(form.Text2().GetValue(), "Text2");
+    EXPECT_FALSE(form.Command5().IsEnabled());
+
+    // The arrow keys still choose, as before.
+    form.List1().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(form.List1().GtkGetTreeView()); }));
+    EXPECT_FALSE(form.List1().selectedIndex());
+    keyboard.Char(WXK_DOWN);
+    EXPECT_TRUE(waitUntil([&] { return form.List1().selectedIndex().has_value(); }));
+    EXPECT_TRUE(form.Command5().IsEnabled());
+    EXPECT_EQ(form.Text2().GetValue(), wxString::FromUTF8(std::string(form.List1().item(*form.List1().selectedIndex()))));
+}
+
 // Positions past 32,767 (and 65,535) must work as the first few do.
 TEST(RegisterLargeList, AppendsRemovesAndSelectsFarPastSixteenBits)
 {
