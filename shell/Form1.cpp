@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/webview.h>
 
+#include "shell/AccessibleNames.h"
 #include "shell/EventWiring.h"
 #include "shell/Pictures.h"
 #include "shell/Twips.h"
@@ -31,6 +32,7 @@ Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
     client_->SetBackgroundColour(windowGreen);
     createControls();
     setTabOrder();
+    nameControlsForScreenReaders(*this);
     SetClientSize(twipsSize(this, 8415, 7320));
     Centre();
     wireEvents(*this);

@@ -138,6 +138,49 @@ TEST(MainWindow, DatePickerTakesATypedDateInItsOwnFormAndWithinItsRange)
     }
 }
 
+bool related(AtkObject* from, AtkRelationType type, AtkObject* to)
+{
+    AtkRelationSet* relations = atk_object_ref_relation_set(from);
+    AtkRelation* relation = atk_relation_set_get_relation_by_type(relations, type);
+    bool found = false;
+    if (relation != nullptr) {
+        GPtrArray* targets = atk_relation_get_target(relation);
+        for (guint i = 0; i < targets->len; ++i)
+            found = found || g_ptr_array_index(targets, i) == to;
+    }
+    g_object_unref(relations);
+    return found;
+}
+
+// Through the toolkit's accessibility objects, as a screen reader meets them.
+TEST(MainWindow, ScreenReadersHearEachBoxPickerAndListByItsLabel)
+{
+    MainWindow window;
+    Form1& form = *window.form;
+    struct Case {
+        wxStaticText* label;  // null for the picker, which has none
+        GtkWidget* control;
+        const char* name;
+    };
+    const Case cases[] = {
+        {&form.Label1(0), GTK_WIDGET(form.Text1().GetHandle()), "登録ＵＲＬまたはローカルパス"},
+        {&form.Label2(0), GTK_WIDGET(form.Text3().GetHandle()), "タイトル"},
+        {&form.Label1(1), form.List1().GtkGetTreeView(), "登録ＵＲＬまたはローカルパス（選択）"},
+        {&form.Label3(), form.List2().GtkGetTreeView(), "登録日"},
+        {&form.Label2(1), form.List3().GtkGetTreeView(), "タイトル"},
+        {nullptr, GTK_WIDGET(form.DTPicker1().GetTextCtrl()->GetHandle()), "登録日"},
+    };
+    for (const Case& c : cases) {
+        AtkObject* control = gtk_widget_get_accessible(c.control);
+        EXPECT_STREQ(atk_object_get_name(control), c.name);
+        if (c.label == nullptr)
+            continue;
+        AtkObject* label = gtk_widget_get_accessible(GTK_WIDGET(c.label->GetHandle()));
+        EXPECT_TRUE(related(label, ATK_RELATION_LABEL_FOR, control)) << c.name;
+        EXPECT_TRUE(related(control, ATK_RELATION_LABELLED_BY, label)) << c.name;
+    }
+}
+
 TEST(DesktopLocale, IsTakenFromTheEnvironmentForTheToolkitAndTheSystemTexts)
 {
     struct Case {

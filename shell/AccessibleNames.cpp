@@ -1,0 +1,57 @@
+#include "shell/AccessibleNames.h"
+
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include "shell/Form1.h"
+
+namespace parlune {
+namespace {
+
+#ifdef __WXGTK__
+AtkObject* accessibleOf(GtkWidget* widget)
+{
+    return gtk_widget_get_accessible(widget);
+}
+
+void name(GtkWidget* control, const wxString& text)
+{
+    atk_object_set_name(accessibleOf(control), text.utf8_str());
+}
+
+void tie(wxStaticText& label, GtkWidget* control)
+{
+    AtkObject* labelObject = accessibleOf(GTK_WIDGET(label.GetHandle()));
+    AtkObject* controlObject = accessibleOf(control);
+    name(control, label.GetLabel());
+    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR, controlObject);
+    atk_object_add_relationship(controlObject, ATK_RELATION_LABELLED_BY, labelObject);
+}
+
+GtkWidget* widgetOf(wxWindow& window)
+{
+    return GTK_WIDGET(window.GetHandle());
+}
+#endif
+
+}  // namespace
+
+void nameControlsForScreenReaders(Form1& form)
+{
+#ifdef __WXGTK__
+    // The parts that take the focus: a list's tree view, not its scroller.
+    tie(form.Label1(0), widgetOf(form.Text1()));
+    tie(form.Label2(0), widgetOf(form.Text3()));
+    tie(form.Label1(1), form.List1().GtkGetTreeView());
+    tie(form.Label3(), form.List2().GtkGetTreeView());
+    tie(form.Label2(1), form.List3().GtkGetTreeView());
+    // The picker has no label of its own; what it holds is the date the
+    // date list is headed with.
+    name(widgetOf(*form.DTPicker1().GetTextCtrl()), form.Label3().GetLabel());
+#else
+    (void)form;
+#endif
+}
+
+}  // namespace parlune
