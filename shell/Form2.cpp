@@ -44,6 +44,7 @@ void Form2::showPainted()
     }
     // One more pass sends the painted picture to the display.
     wxTheApp->Yield(true);
+    shownAt_ = clock_.seconds();
 }
 
 void Form2::onPaint(wxPaintEvent&)
@@ -55,7 +56,7 @@ void Form2::onPaint(wxPaintEvent&)
 
 void Form2::onClose(wxCloseEvent&)
 {
-    waitPastSixSeconds(clock_);
+    waitPastSixSeconds(clock_, shownAt_);
     // Off the screen now; the toolkit frees the window once it is idle.
     Hide();
     Destroy();

@@ -14,7 +14,8 @@ public:
     explicit Form2(SecondsClock& clock);
 
     // Shows the window and lets the toolkit map and paint it, so that the
-    // picture is on the screen before the wait holds the thread.
+    // picture is on the screen before the wait holds the thread. The six
+    // seconds count from here.
     void showPainted();
 
     bool painted() const { return painted_; }
@@ -26,6 +27,7 @@ private:
     SecondsClock& clock_;
     wxBitmap picture_;
     bool painted_ = false;
+    float shownAt_ = 0.0f;  // the wait's start reading
 };
 
 }  // namespace parlune

@@ -13,11 +13,7 @@ bool ParluneApp::OnInit()
     // Not the base class's OnInit: the program takes no command line.
     useDesktopLocale();
     wxInitAllImageHandlers();
-    // The main window is built first, so its cost is paid while the splash
-    // is up rather than after the wait.
-    auto* form = new Form1();
-    runStartUp(*form, clock_);
-    form->Show();
+    runStartUp(clock_, [] { return new Form1(); }).Show();
     return true;
 }
 

@@ -15,9 +15,8 @@ void SteadySecondsClock::pause()
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-void waitPastSixSeconds(SecondsClock& clock)
+void waitPastSixSeconds(SecondsClock& clock, float start)
 {
-    const float start = clock.seconds();
     for (;;) {
         const float difference = clock.seconds() - start;
         if (difference > 6.0f)

@@ -25,8 +25,8 @@ private:
     std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
 };
 
-// Returns once a reading of the clock is more than six seconds past the
-// first one.
-void waitPastSixSeconds(SecondsClock& clock);
+// Returns once a reading of the clock is more than six seconds past start,
+// an earlier reading of the same clock.
+void waitPastSixSeconds(SecondsClock& clock, float start);
 
 }  // namespace parlune

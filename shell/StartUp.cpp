@@ -5,13 +5,18 @@
 
 namespace parlune {
 
-void runStartUp(Form1& form, SecondsClock& clock)
+Form1& runStartUp(SecondsClock& clock, const std::function<Form1*()>& buildMainWindow)
 {
     auto* splash = new Form2(clock);
     splash->showPainted();
-    // Waits, then destroys the splash, which leaves the screen at once.
+    // Built between the paint and the wait, handling no events: the wait
+    // counts from the paint, so this takes nothing from the six seconds.
+    Form1& form = *buildMainWindow();
+    // Waits out the rest, then destroys the splash, which leaves the screen
+    // at once.
     splash->Close(true);
     setStartDefaults(form);
+    return form;
 }
 
 void setStartDefaults(Form1& form)

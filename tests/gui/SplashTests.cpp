@@ -22,16 +22,23 @@ struct StartedUp {
         clock.onReading = [this] {
             wxWindow* splash = splashWindow();
             splashUpEveryReading = splashUpEveryReading && splash && splash->IsShownOnScreen();
-            formHiddenEveryReading = formHiddenEveryReading && !form->IsShown();
+            formHiddenEveryReading = formHiddenEveryReading && !(form && form->IsShown());
         };
-        runStartUp(*form, clock);
+        form = &runStartUp(clock, [this] {
+            auto* splash = dynamic_cast<Form2*>(splashWindow());
+            splashPaintedBeforeTheForm = splash != nullptr && splash->painted();
+            readingsBeforeTheForm = clock.readingsTaken();
+            return new Form1(std::make_unique<FakeFileDialog>());
+        });
     }
     ~StartedUp() { form->Destroy(); }
 
-    Form1* form = new Form1(std::make_unique<FakeFileDialog>());
     FakeClock clock;
+    Form1* form = nullptr;
     bool splashUpEveryReading = true;
     bool formHiddenEveryReading = true;
+    bool splashPaintedBeforeTheForm = false;
+    std::size_t readingsBeforeTheForm = 0;
 };
 
 TEST(Splash, WaitEndsAtTheFirstReadingPastSixSeconds)
@@ -39,8 +46,18 @@ TEST(Splash, WaitEndsAtTheFirstReadingPastSixSeconds)
     // A difference of exactly 6.0 does not end the wait; 6.0001 does.
     StartedUp started({100.0f, 103.0f, 106.0f, 106.0f, 106.001f, 200.0f});
     EXPECT_EQ(started.clock.readingsTaken(), 5u);
+    // The six seconds count from the paint, so building the main window
+    // after it takes nothing from them.
+    EXPECT_EQ(started.readingsBeforeTheForm, 1u);
     EXPECT_TRUE(started.splashUpEveryReading);
     EXPECT_TRUE(started.formHiddenEveryReading);
+}
+
+// The splash must not wait for the main window and its browser pane.
+TEST(Splash, IsOnScreenAndPaintedBeforeTheMainWindowIsBuilt)
+{
+    StartedUp started({0.0f, 7.0f});
+    EXPECT_TRUE(started.splashPaintedBeforeTheForm);
 }
 
 TEST(Splash, IsGoneAndTheDefaultsAreSetWhenStartUpReturns)
@@ -63,9 +80,8 @@ TEST(Splash, IsPaintedBeforeTheWaitAndHasThePictureSize)
             painted = splash->painted();
         }
     };
-    auto* form = new Form1(std::make_unique<FakeFileDialog>());
-    runStartUp(*form, clock);
-    form->Destroy();
+    Form1& form = runStartUp(clock, [] { return new Form1(std::make_unique<FakeFileDialog>()); });
+    form.Destroy();
     EXPECT_TRUE(painted);
     EXPECT_EQ(clientSize, wxWindow::FromDIP(wxSize(465, 349), nullptr));
 }
