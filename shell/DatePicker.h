@@ -4,7 +4,7 @@
 
 #include <wx/combo.h>
 
-#include "register/DateText.h"
+#include "datafiles/format/DateText.h"
 
 namespace parlune {
 
