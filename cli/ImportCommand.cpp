@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "cli/BookmarkImport.h"
+#include "cli/BookmarkText.h"
 #include "cli/Commands.h"
 #include "cli/DateFormat.h"
 #include "cli/Messages.h"
@@ -37,7 +38,8 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
         throw RegisterError(format(tr("cannot read %s: %s"), file.c_str(),
                                    cause != 0 ? std::strerror(cause) : tr("not a regular file")));
     }
-    const auto bookmarks = parseBookmarkFile(read.bytes());
+    std::string converted;
+    const auto bookmarks = parseBookmarkFile(bookmarkFileText(read.bytes(), converted));
     if (!bookmarks)
         throw RegisterError(format(tr("%s is not a bookmark file (no bookmark list in it); "
                                       "nothing was changed"), file.c_str()));

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace parlune {
+
+// The text of a bookmark file as UTF-8, which is all the HTML parser reads.
+// UTF-8 stays as it is; other bytes are read in the character set the file
+// declares in its first 1024 bytes (charset=...), as browsers do, else as
+// CP932, in which old Japanese exports were written. Returns bytes itself
+// or the conversion, held in buffer.
+std::string_view bookmarkFileText(std::string_view bytes, std::string& buffer);
+
+}  // namespace parlune
