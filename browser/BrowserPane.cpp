@@ -84,7 +84,7 @@ void BrowserPane::navigate(const wxString& address)
 {
     webProcessGuard_.load([this, address] {
         if (isScriptAddress(address))
-            view_->SetPage(scriptNotRunPage, "");
+            view_->SetPage(wxString::FromUTF8(scriptNotRunPage), "");
         else
             view_->LoadURL(paneAddress(address));
     });
