@@ -47,10 +47,11 @@ wxString unencodableReason(const ItemList& items, std::size_t index, const Narro
 
 wxString backupReason(const SavedList& saved, const BackupFolder& backups)
 {
-    const wxString folder = backups.root().empty() ? wxString::FromUTF8("（ホームフォルダーが分かりません）")
-                                                   : wxString(backups.root().native());
-    return wxString::Format(wxString::FromUTF8("以前の内容をバックアップのフォルダー「%s」に残せないため、"
-                                               "ファイルは以前のままです。\n%s"),
+    const wxString folder = backups.root().empty()
+                                ? wxString::FromUTF8("ホームフォルダーが分からないため、ありません")
+                                : wxString(backups.root().c_str(), *wxConvFileName);
+    return wxString::Format(wxString::FromUTF8("以前の内容をバックアップに残せないため、ファイルは以前のままです"
+                                               "（バックアップのフォルダー: %s）。\n%s"),
                             folder, saved.error.message());
 }
 

@@ -90,8 +90,9 @@ void dropOldest(const fs::path& folder, const std::string& fileName)
     using Version = std::tuple<std::string, unsigned long, std::string>;
     std::vector<Version> versions;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().native();
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        std::string name = entry->path().filename().native();
         if (!isBackupNameFor(name, fileName)) continue;
         const std::size_t timeEnd = fileName.size() + 1 + backupTimeLength;
         const unsigned long number =
