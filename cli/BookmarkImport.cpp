@@ -84,6 +84,16 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
+// As a browser reads an address: without the white space around it and
+// without tabs and line breaks inside, which a hand-wrapped HREF may hold.
+std::string addressOf(std::string_view href)
+{
+    std::string address;
+    for (const char c : trimmed(href))
+        if (c != '\t' && c != '\n' && c != '\r') address += c;
+    return address;
+}
+
 // Seconds since 1970; some exporters write milliseconds or microseconds,
 // which would land past the year 9999.
 std::optional<std::time_t> addedTime(const GumboNode* link)
@@ -155,7 +165,7 @@ std::optional<std::vector<Bookmark>> parseBookmarkFile(std::string_view html)
             const GumboAttribute* href = gumbo_get_attribute(&child->v.element.attributes, "href");
             if (href == nullptr) continue;
             Bookmark bookmark;
-            bookmark.address = trimmed(href->value);
+            bookmark.address = addressOf(href->value);
             bookmark.title = textOf(child);
             bookmark.folders = folders;
             bookmark.added = addedTime(child);

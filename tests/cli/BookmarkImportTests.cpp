@@ -77,8 +77,8 @@ const OddFile oddFiles[] = {
      {{"https://after.example/", "after", {}, std::nullopt}}},
     {"WhiteSpaceInTitleAndAroundAddress",
      std::string(header) +
-         "<DL><DT><A HREF=\"  https://ws.example/ \n\">\n  two\n\tlines  <b>bold</b>\n</A></DL>",
-     {{"https://ws.example/", "two lines bold", {}, std::nullopt}}},
+         "<DL><DT><A HREF=\"  https://ws.example/wrapped\n\t/path \n\">\n  two\n\tlines  <b>bold</b>\n</A></DL>",
+     {{"https://ws.example/wrapped/path", "two lines bold", {}, std::nullopt}}},
     {"LinkWithoutAddressAndEmptyTitle",
      std::string(header) + "<DL><DT><A NAME=\"x\">no address</A><DT><A HREF=\"https://e.example/\"></A></DL>",
      {{"https://e.example/", "", {}, std::nullopt}}},

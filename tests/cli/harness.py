@@ -51,8 +51,10 @@ class ProgramTest(unittest.TestCase):
             "HOME": self.home,
         }
         environment.update(env or {})
+        if "stdout" not in options and "stderr" not in options:
+            options["capture_output"] = True
         return subprocess.run([PROGRAM, *arguments], cwd=self.folder, env=environment,
-                              capture_output=True, text=True, timeout=120, **options)
+                              text=True, timeout=120, **options)
 
 
 def main():

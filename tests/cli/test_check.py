@@ -3,8 +3,11 @@
 paths and file URLs by whether the file is there."""
 import http.server
 import os
+import pty
 import re
+import select
 import socket
+import subprocess
 import threading
 import time
 
@@ -124,6 +127,26 @@ class Check(ProgramTest):
         self.assertEqual(result.returncode, 1)
         self.assertIn("HTTP ステータス 404", result.stdout)
         self.assertIn("1 件が壊れています", result.stdout)
+
+    def test_progress_line_only_on_a_terminal(self):
+        self.write_register([f"{self.base}/ok", f"{self.base}/gone"], ["d", "d"], ["a", "b"])
+        controller, terminal = pty.openpty()
+        self.addCleanup(os.close, controller)
+        with open(terminal, "wb", closefd=True) as err:
+            result = self.run_program("check", stderr=err, stdout=subprocess.PIPE)
+        shown = b""
+        while select.select([controller], [], [], 0.2)[0]:
+            try:
+                chunk = os.read(controller, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            shown += chunk
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(b"\rchecked 2 of 2", shown)
+        self.assertTrue(shown.endswith(b"\r\033[K"), shown)  # cleared before the report
+        self.assertNotIn("checked 2 of 2", result.stdout)
 
 
 if __name__ == "__main__":
