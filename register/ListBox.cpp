@@ -58,6 +58,15 @@ ListBox::ListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const
     AppendTextColumn(wxString(), 0, wxDATAVIEW_CELL_INERT, GetClientSize().x);
 #ifdef __WXGTK__
     gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(GtkGetTreeView()), TRUE);
+    // Rows one line apart, as in a list box, and a line tall enough for
+    // Japanese, whose fallback font is taller than the Latin one: the view
+    // takes every row's height from the first, which may hold no Japanese.
+    // The cell's default padding would show a third fewer rows.
+    GtkCellRenderer* cell = GetColumn(0)->GetRenderer()->GetGtkHandle();
+    int xpad = 0;
+    gtk_cell_renderer_get_padding(cell, &xpad, nullptr);
+    gtk_cell_renderer_set_padding(cell, xpad, 0);
+    gtk_cell_renderer_set_fixed_size(cell, -1, GetTextExtent(wxString::FromUTF8("Ag日本語")).y);
     // A list box scrolls up and down only; the column spans the view.
     if (GTK_IS_SCROLLED_WINDOW(GetHandle()))
         gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(GetHandle()), GTK_POLICY_NEVER,

@@ -1,5 +1,7 @@
 #include "shell/Form1.h"
 
+#include <cmath>
+
 #include <wx/msgdlg.h>
 #include <wx/webview.h>
 
@@ -18,22 +20,27 @@ const wxColour captionGrey(224, 224, 224);
 // A maximised window would only show empty green: the layout is fixed.
 constexpr long windowStyle = wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX;
 
+// Every caption is set in the desktop font; a Japanese one shows the height
+// of its line.
+const char* const addressListHeading = "登録ＵＲＬまたはローカルパス（選択）";
+
 }  // namespace
 
 Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
     : wxFrame(nullptr, wxID_ANY, "Parlune Ver1.0", wxDefaultPosition, wxDefaultSize, windowStyle)
     , client_(new wxPanel(this))
+    , layoutScale_(parlune::layoutScale(*client_, wxString::FromUTF8(addressListHeading)))
     , commonDialog1_(std::move(commonDialog))
     , showError_([this](const wxString& message) {
         wxMessageBox(message, "Parlune", wxOK | wxICON_ERROR, this);
     })
 {
-    SetIcon(windowIcon());
+    SetIcons(windowIcons());
     client_->SetBackgroundColour(windowGreen);
     createControls();
     setTabOrder();
     nameControlsForScreenReaders(*this);
-    SetClientSize(twipsSize(this, 8415, 7320));
+    SetClientSize(twipsSize(this, 8415, 7320, layoutScale_));
     Centre();
     wireEvents(*this);
 }
@@ -41,16 +48,20 @@ Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
 void Form1::createControls()
 {
     wxWindow* const p = client_;
-    const auto at = [p](int left, int top) { return twipsPoint(p, left, top); };
-    const auto size = [p](int width, int height) { return twipsSize(p, width, height); };
+    const double scale = layoutScale_;
+    const auto at = [p, scale](int left, int top) { return twipsPoint(p, left, top, scale); };
+    const auto size = [p, scale](int width, int height) {
+        return twipsSize(p, width, height, scale);
+    };
     // Places inside the frame are measured from its corner, but the toolkit
     // puts the frame's children in the area under its caption.
     wxPoint frameInset;
     const auto button = [&](wxWindow* parent, const wxString& caption, int left, int top,
                             int width, int height, bool enabled) {
         const wxPoint inset = parent == p ? wxPoint() : frameInset;
-        auto* b = new wxButton(parent, wxID_ANY, caption, twipsPoint(parent, left, top) - inset,
-                               twipsSize(parent, width, height));
+        auto* b = new wxButton(parent, wxID_ANY, caption,
+                               twipsPoint(parent, left, top, scale) - inset,
+                               twipsSize(parent, width, height, scale));
         b->Enable(enabled);
         return b;
     };
@@ -81,16 +92,26 @@ void Form1::createControls()
     command7_ = button(p, wxString::FromUTF8("参照"), 6600, 360, 855, 375, false);
     list2_ = new ListBox(p, wxID_ANY, at(240, 5640), size(1095, 1470));
     dtPicker1_ = new DatePicker(p, at(6600, 2280), size(1695, 255));
+    // Drawn for a picker of one short line; the toolkit's date box needs
+    // more height than that to show its text whole, and there is room
+    // below it.
+    wxSize pickerSize = dtPicker1_->GetSize();
+    pickerSize.IncTo(wxSize(-1, dtPicker1_->GetBestSize().y));
+    dtPicker1_->SetSize(pickerSize);
     label2_[0] = label(wxString::FromUTF8("タイトル"), 240, 840);
     text3_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(240, 1080), size(1575, 375));
     list3_ = new ListBox(p, wxID_ANY, at(1320, 5640), size(1455, 1470));
-    label1_[1] = label(wxString::FromUTF8("登録ＵＲＬまたはローカルパス（選択）"), 2880, 5400);
+    label1_[1] = label(wxString::FromUTF8(addressListHeading), 2880, 5400);
     label2_[1] = label(wxString::FromUTF8("タイトル"), 1440, 5400);
     label3_ = label(wxString::FromUTF8("登録日"), 360, 5400);
     command8_ = button(p, wxString::FromUTF8("選択削除"), 2880, 4920, 1095, 375, true);
     command9_ = button(p, wxString::FromUTF8("選択削除"), 1560, 4920, 1095, 375, true);
     command10_ = button(p, wxString::FromUTF8("選択削除"), 240, 4920, 1095, 375, true);
-    image1_ = new wxStaticBitmap(p, wxID_ANY, housePicture(), at(7320, 3000), size(480, 480));
+    // The picture grows with the layout, so it keeps its place's size.
+    const wxSize imageSize(static_cast<int>(std::lround(480 * scale / 15.0)),
+                           static_cast<int>(std::lround(480 * scale / 15.0)));
+    image1_ = new wxStaticBitmap(p, wxID_ANY, housePicture(imageSize), at(7320, 3000),
+                                 size(480, 480));
 }
 
 void Form1::setTabOrder()

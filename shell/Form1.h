@@ -58,6 +58,8 @@ public:
     wxStaticBitmap& Image1() const { return *image1_; }
 
     wxPanel& client() const { return *client_; }
+    // How much the layout is grown for the desktop font (1 as drawn).
+    double layoutScale() const { return layoutScale_; }
 
     // Tells the user of a failure they must know about, once, in a message
     // box; tests put a recorder in its place.
@@ -69,6 +71,7 @@ private:
     void setTabOrder();
 
     wxPanel* client_;
+    double layoutScale_;
     std::array<wxStaticText*, 2> label1_{};
     std::array<wxStaticText*, 2> label2_{};
     wxStaticText* label3_ = nullptr;

@@ -7,22 +7,31 @@
 namespace parlune {
 
 // The layout is drawn in twips; 15 make one pixel at 96 dpi, and FromDIP
-// carries that over to denser displays with the proportions kept.
+// carries that over to denser displays with the proportions kept. The
+// scale grows the whole layout for a desktop font larger than the one it
+// was drawn for (see layoutScale).
 // A null window scales for the main display, for sizes wanted before the
 // window exists.
-inline int twipsToPixels(const wxWindow* window, int twips)
+inline int twipsToPixels(const wxWindow* window, int twips, double scale = 1.0)
 {
-    return wxWindow::FromDIP(static_cast<int>(std::lround(twips / 15.0)), window);
+    return wxWindow::FromDIP(static_cast<int>(std::lround(twips * scale / 15.0)), window);
 }
 
-inline wxPoint twipsPoint(const wxWindow* window, int left, int top)
+inline wxPoint twipsPoint(const wxWindow* window, int left, int top, double scale = 1.0)
 {
-    return {twipsToPixels(window, left), twipsToPixels(window, top)};
+    return {twipsToPixels(window, left, scale), twipsToPixels(window, top, scale)};
 }
 
-inline wxSize twipsSize(const wxWindow* window, int width, int height)
+inline wxSize twipsSize(const wxWindow* window, int width, int height, double scale = 1.0)
 {
-    return {twipsToPixels(window, width), twipsToPixels(window, height)};
+    return {twipsToPixels(window, width, scale), twipsToPixels(window, height, scale)};
 }
+
+// The twips were drawn for a 9-point UI font whose line is 12 pixels at
+// 96 dpi: a label's height in the layout. A desktop font with a taller line
+// grows the whole layout by as much, as dialog units do, so that no text is
+// clipped and the proportions stay; a smaller one leaves it as drawn. The
+// window is kept within the screen's work area.
+double layoutScale(const wxWindow& window, const wxString& caption);
 
 }  // namespace parlune

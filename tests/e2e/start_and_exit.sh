@@ -37,9 +37,10 @@ if xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1; then
   exit 1
 fi
 
-# Exit lies at 6960,6240 twips (464,416 px), 1095 x 495 twips (73 x 33 px).
+# Exit lies at 6960,6240 twips, 1095 x 495 twips, in a client area of
+# 8415 x 7320 twips that grows with the desktop font: aim at its middle.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-xdotool mousemove $((X + 500)) $((Y + 432)) click 1
+xdotool mousemove $((X + 7507 * WIDTH / 8415)) $((Y + 6487 * HEIGHT / 7320)) click 1
 
 status=0
 timeout 10 tail --pid="$pid" -f /dev/null || { echo "FAIL: still running after Exit" >&2; exit 1; }

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -9,6 +10,8 @@
 
 #include "datafiles/format/NarrowCodePage.h"
 #include "shell/DesktopLocale.h"
+#include "shell/Pictures.h"
+#include "shell/Twips.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -51,13 +54,15 @@ TEST(MainWindow, CaptionsAndPlacesFollowTheLayout)
     MainWindow window;
     Form1& form = *window.form;
     EXPECT_EQ(form.GetTitle(), "Parlune Ver1.0");
-    EXPECT_EQ(form.GetClientSize(), form.FromDIP(wxSize(561, 488)));
+    // Places keep the table's proportions, grown alike for the desktop font.
+    const auto px = [&form](int twips) { return twipsToPixels(&form, twips, form.layoutScale()); };
+    EXPECT_EQ(form.GetClientSize(), wxSize(px(8415), px(7320)));
     EXPECT_EQ(form.Command6().GetLabel(), utf8("登録消去"));
     EXPECT_EQ(form.Frame1().GetLabel(), "Open");
     EXPECT_EQ(form.Label1(1).GetLabel(), utf8("登録ＵＲＬまたはローカルパス（選択）"));
-    EXPECT_EQ(form.List1().GetPosition(), form.FromDIP(wxPoint(184, 376)));
-    EXPECT_EQ(form.WebBrowser1().view().GetPosition(), form.FromDIP(wxPoint(16, 104)));
-    EXPECT_EQ(form.WebBrowser1().view().GetSize(), form.FromDIP(wxSize(401, 209)));
+    EXPECT_EQ(form.List1().GetPosition(), wxPoint(px(2760), px(5640)));
+    EXPECT_EQ(form.WebBrowser1().view().GetPosition(), wxPoint(px(240), px(1560)));
+    EXPECT_EQ(form.WebBrowser1().view().GetSize(), wxSize(px(6015), px(3135)));
     // Load and Open belong to the frame; Exit lies over it but is the window's.
     EXPECT_EQ(form.Command4().GetParent(), &form.Frame1());
     EXPECT_EQ(form.Command5().GetParent(), &form.Frame1());
@@ -70,13 +75,108 @@ TEST(MainWindow, CaptionsAndPlacesFollowTheLayout)
                                                 &loadX, &loadY) &&
                loadY > 0;
     }));
-    EXPECT_NEAR(loadX, form.FromDIP(16), 2);
-    EXPECT_NEAR(loadY, form.FromDIP(24), 2);
+    EXPECT_NEAR(loadX, px(240), 2);
+    EXPECT_NEAR(loadY, px(360), 2);
     EXPECT_FALSE(form.Text2().IsShown());
     EXPECT_EQ(form.client().GetBackgroundColour(), wxColour(0, 64, 0));
     EXPECT_EQ(form.Frame1().GetBackgroundColour(), wxColour(64, 64, 0));
     EXPECT_EQ(form.Label3().GetForegroundColour(), wxColour(224, 224, 224));
     EXPECT_FALSE(form.HasFlag(wxMAXIMIZE_BOX));
+}
+
+// What the toolkit needs to show a control's text whole.
+wxSize gtkMinimum(GtkWidget* widget)
+{
+    int width = 0, height = 0;
+    gtk_widget_get_preferred_width(widget, &width, nullptr);
+    gtk_widget_get_preferred_height(widget, &height, nullptr);
+    return {width, height};
+}
+
+struct Fit {
+    double scale;
+    wxSize client;
+    double rowsShown;  // the fewest of the three lists
+};
+
+// Builds the main window at the desktop font given (null for this
+// machine's own) and checks that no text of it is clipped.
+Fit checkEveryTextShowsWhole(const char* fontName)
+{
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* saved = nullptr;
+    g_object_get(settings, "gtk-font-name", &saved, nullptr);
+    if (fontName != nullptr)
+        g_object_set(settings, "gtk-font-name", fontName, nullptr);
+    Fit fit{};
+    {
+        LocaleEnvironment american(nullptr, nullptr, "en_US.UTF-8");  // the widest date
+        TemporaryCurrentDirectory empty;
+        MainWindow window;
+        Form1& form = *window.form;
+        press(form.Command4());
+        for (int i = 0; i < 12; ++i)
+            press(form.Command1());
+        pumpEvents(std::chrono::milliseconds(100));
+        const std::string font = fontName ? fontName : "the default font";
+
+        const std::pair<wxStaticText*, wxWindow*> labelOver[] = {
+            {&form.Label1(0), &form.Text1()}, {&form.Label2(0), &form.Text3()},
+            {&form.Label3(), &form.List2()},  {&form.Label2(1), &form.List3()},
+            {&form.Label1(1), &form.List1()}};
+        for (const auto& [label, control] : labelOver) {
+            EXPECT_LE(label->GetRect().GetBottom(), control->GetRect().GetTop())
+                << label->GetLabel() << " at " << font;
+            EXPECT_GE(label->GetSize().y, form.client().GetTextExtent(label->GetLabel()).y);
+        }
+        for (wxButton* button : {&form.Command1(), &form.Command2(), &form.Command3(),
+                                 &form.Command4(), &form.Command5(), &form.Command6(),
+                                 &form.Command7(), &form.Command8(), &form.Command9(),
+                                 &form.Command10()}) {
+            const wxSize needed = gtkMinimum(GTK_WIDGET(button->GetHandle()));
+            EXPECT_GE(button->GetSize().x, needed.x) << button->GetLabel() << " at " << font;
+            EXPECT_GE(button->GetSize().y, needed.y) << button->GetLabel() << " at " << font;
+        }
+        for (wxWindow* box : {static_cast<wxWindow*>(&form.Text1()),
+                              static_cast<wxWindow*>(&form.Text3()),
+                              static_cast<wxWindow*>(form.DTPicker1().GetTextCtrl())}) {
+            EXPECT_GE(box->GetSize().y, gtkMinimum(GTK_WIDGET(box->GetHandle())).y)
+                << box->GetClassInfo()->GetClassName() << " at " << font;
+        }
+
+        // A date fits the date list, and every list shows its rows whole.
+        GtkTreeView* dates = GTK_TREE_VIEW(form.List2().GtkGetTreeView());
+        GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(dates, 0)));
+        int dateWidth = 0;
+        gtk_cell_renderer_get_preferred_width(GTK_CELL_RENDERER(cells->data), GTK_WIDGET(dates),
+                                              nullptr, &dateWidth);
+        g_list_free(cells);
+        EXPECT_LE(dateWidth, form.List2().GetClientSize().x) << form.List2().item(0) << " at " << font;
+        fit.rowsShown = 1e9;
+        for (ListBox* list : {&form.List1(), &form.List2(), &form.List3()}) {
+            GtkTreeView* tree = GTK_TREE_VIEW(list->GtkGetTreeView());
+            GtkTreePath* first = gtk_tree_path_new_first();
+            GdkRectangle row;
+            gtk_tree_view_get_background_area(tree, first, nullptr, &row);
+            gtk_tree_path_free(first);
+            EXPECT_GE(row.height, form.client().GetTextExtent(form.Label3().GetLabel()).y);
+            fit.rowsShown = std::min(fit.rowsShown, double(list->GetClientSize().y) / row.height);
+        }
+        fit.scale = form.layoutScale();
+        fit.client = form.GetClientSize();
+    }
+    g_object_set(settings, "gtk-font-name", saved, nullptr);
+    g_free(saved);
+    return fit;
+}
+
+TEST(MainWindow, EveryTextShowsWholeAtTheDesktopFontAndALargeOne)
+{
+    const Fit ordinary = checkEveryTextShowsWhole(nullptr);
+    EXPECT_GE(ordinary.rowsShown, 6.0);
+    const Fit large = checkEveryTextShowsWhole("Sans 16");
+    EXPECT_GT(large.client.x, ordinary.client.x);
+    EXPECT_GT(large.client.y, ordinary.client.y);
 }
 
 TEST(MainWindow, DatePickerOpensOnTwelfthJuly2001InTheFormAddWrites)
@@ -179,6 +279,74 @@ TEST(MainWindow, ScreenReadersHearEachBoxPickerAndListByItsLabel)
         EXPECT_TRUE(related(label, ATK_RELATION_LABEL_FOR, control)) << c.name;
         EXPECT_TRUE(related(control, ATK_RELATION_LABELLED_BY, label)) << c.name;
     }
+}
+
+// A picture scaled up from its pixels repeats each of them in a square;
+// one drawn afresh at the larger size has edges finer than that.
+bool blownUpPixels(const wxImage& image, int factor)
+{
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const int bx = x / factor * factor, by = y / factor * factor;
+            if (image.GetRed(x, y) != image.GetRed(bx, by) ||
+                image.GetGreen(x, y) != image.GetGreen(bx, by) ||
+                image.GetBlue(x, y) != image.GetBlue(bx, by))
+                return false;
+        }
+    return true;
+}
+
+std::size_t colourCount(const wxImage& image)
+{
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            colours.insert(image.GetRed(x, y) << 16 | image.GetGreen(x, y) << 8 | image.GetBlue(x, y));
+    return colours.size();
+}
+
+TEST(Pictures, AreTheirPixelDrawingsAtTheirOwnSizeAndSharpAtEveryOther)
+{
+    wxBitmapBundle house = housePicture(wxSize(32, 32));
+    const wxImage drawn = house.GetBitmap(wxSize(32, 32)).ConvertToImage();
+    EXPECT_LE(colourCount(drawn), 16u);
+    for (double scale : {1.5, 2.0, 3.0}) {
+        const wxSize size = house.GetPreferredBitmapSizeAtScale(scale);
+        EXPECT_EQ(size, wxSize(32 * scale, 32 * scale));
+        const wxImage larger = house.GetBitmap(size).ConvertToImage();
+        ASSERT_EQ(larger.GetSize(), size);
+        if (scale == 2.0 || scale == 3.0)
+            EXPECT_FALSE(blownUpPixels(larger, static_cast<int>(scale))) << scale;
+        // The same drawing: the middle of the door is yellow, the sky black.
+        EXPECT_EQ(wxColour(larger.GetRed(size.x * 18 / 32, size.y * 28 / 32),
+                           larger.GetGreen(size.x * 18 / 32, size.y * 28 / 32),
+                           larger.GetBlue(size.x * 18 / 32, size.y * 28 / 32)),
+                  wxColour(255, 255, 0)) << scale;
+        EXPECT_EQ(wxColour(larger.GetRed(size.x - 2, 1), larger.GetGreen(size.x - 2, 1),
+                           larger.GetBlue(size.x - 2, 1)),
+                  *wxBLACK) << scale;
+    }
+
+    const wxIconBundle icons = windowIcons();
+    const wxIcon small = icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE);
+    ASSERT_TRUE(small.IsOk());
+    wxBitmap smallBitmap;
+    smallBitmap.CopyFromIcon(small);
+    EXPECT_LE(colourCount(smallBitmap.ConvertToImage()), 16u);
+    const wxIcon large = icons.GetIcon(wxSize(64, 64), wxIconBundle::FALLBACK_NONE);
+    ASSERT_TRUE(large.IsOk());
+    wxBitmap largeBitmap;
+    largeBitmap.CopyFromIcon(large);
+    EXPECT_FALSE(blownUpPixels(largeBitmap.ConvertToImage(), 2));
+}
+
+TEST(MainWindow, HousePictureFillsItsPlaceAtTheLayoutsScale)
+{
+    MainWindow window;
+    Form1& form = *window.form;
+    const int side = twipsToPixels(&form, 480, form.layoutScale());
+    EXPECT_EQ(form.Image1().GetSize(), wxSize(side, side));
+    EXPECT_EQ(form.Image1().GetBitmap().GetLogicalSize(), wxSize(side, side));
 }
 
 TEST(DesktopLocale, IsTakenFromTheEnvironmentForTheToolkitAndTheSystemTexts)
