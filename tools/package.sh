@@ -15,7 +15,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # bubblewrap and xdg-dbus-proxy are run by the engine, not linked, so no
 # tool finds them.
 for needed in libwxgtk3.2-1 libwxgtk-webview3.2-1 libwebkit2gtk-4.0-37 libicu72 \
-              libgtk-3-0 'fonts-noto-cjk | fonts-ipafont-gothic' bubblewrap xdg-dbus-proxy; do
+              libgtk-3-0 'fonts-noto-cjk | fonts-ipafont-gothic' bubblewrap xdg-dbus-proxy \
+              libgumbo1 libcurl4; do
   if ! grep -qF -- "$needed" <<<"$depends"; then
     echo "package.sh: $deb does not depend on $needed" >&2
     exit 1
