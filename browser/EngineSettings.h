@@ -1,6 +1,7 @@
 #pragma once
 
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace parlune {
 
@@ -18,5 +19,11 @@ WebKitWebContext* prepareEngine(const char* bubblewrap = "/usr/bin/bwrap");
 // Where it cannot, the engine would abort the whole program at the first
 // page instead of failing the page.
 bool sandboxCanStart(const char* bubblewrap);
+
+// Drawn through the GPU, the pane is not drawn again where a window over it
+// closes (a message box, on X without a compositing manager): that part
+// stays the window's green until something else redraws the pane. Drawn
+// in software it is. To be called on a view as soon as it is made.
+void drawInSoftware(WebKitWebView* view);
 
 }  // namespace parlune
