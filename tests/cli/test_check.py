@@ -17,6 +17,9 @@ from harness import ProgramTest, main
 class Site(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     requests = []  # (method, path), in arrival order
+    in_flight = 0
+    most_in_flight = 0
+    lock = threading.Lock()
 
     def log_message(self, *arguments):
         pass
@@ -51,6 +54,14 @@ class Site(http.server.BaseHTTPRequestHandler):
         elif self.path == "/slow":
             time.sleep(3)
             self.answer(200)
+        elif self.path.startswith("/busy/"):
+            with Site.lock:
+                Site.in_flight += 1
+                Site.most_in_flight = max(Site.most_in_flight, Site.in_flight)
+            time.sleep(0.3)
+            with Site.lock:
+                Site.in_flight -= 1
+            self.answer(200)
         else:
             self.answer(500)
 
@@ -68,6 +79,7 @@ class Check(ProgramTest):
     def setUp(self):
         super().setUp()
         Site.requests = []
+        Site.most_in_flight = 0
         self.server = Server(("127.0.0.1", 0), Site)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
         self.addCleanup(self.server.server_close)
@@ -127,6 +139,16 @@ class Check(ProgramTest):
         self.assertEqual(result.returncode, 1)
         self.assertIn("HTTP ステータス 404", result.stdout)
         self.assertIn("1 件が壊れています", result.stdout)
+
+    def test_asks_as_many_at_a_time_as_jobs_allows(self):
+        addresses = [f"{self.base}/busy/{i}" for i in range(8)]
+        self.write_register(addresses, ["d"] * 8, ["t"] * 8)
+        for jobs in (1, 3):
+            with self.subTest(jobs=jobs):
+                Site.most_in_flight = 0
+                result = self.run_program("check", "--jobs", str(jobs))
+                self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertEqual(Site.most_in_flight, jobs)
 
     def test_progress_line_only_on_a_terminal(self):
         self.write_register([f"{self.base}/ok", f"{self.base}/gone"], ["d", "d"], ["a", "b"])
