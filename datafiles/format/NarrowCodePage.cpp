@@ -123,8 +123,8 @@ bool isValidUtf8(std::string_view text)
                 }
             }
             state = (utf8::transitions[*p++] >> state) & 63;
+            if (state == utf8::reject) return false;
         } while (p != end && (*p >= 0x80 || state != utf8::accept));
-        if (state == utf8::reject) return false;
     }
     return state == utf8::accept;
 }
