@@ -85,8 +85,8 @@ WebKitWebContext* prepareEngine(const char* bubblewrap)
     std::call_once(prepared, [bubblewrap] {
         limitWebProcessMemory();
         WebKitWebContext* context = webkit_web_context_get_default();
-        // Without the sandbox pages still show, as they would in any
-        // browser on such a system, rather than the program ending.
+        // Where it cannot start, pages still show as they did before it,
+        // rather than the engine ending the program at the first page.
         if (sandboxCanStart(bubblewrap))
             webkit_web_context_set_sandbox_enabled(context, TRUE);
     });

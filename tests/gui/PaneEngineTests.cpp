@@ -97,7 +97,7 @@ TEST(PaneMemory, APageThatAllocatesWithoutEndIsStoppedAtTheLimitAndTheNextOpenWo
                                "const kept = []; let mib = 0;"
                                "function grow() {"
                                "  if (mib >= 3072) { document.title = 'Not stopped'; return; }"
-                               "  kept.push(new Uint8Array(32 << 20).fill(1)); mib += 32;"
+                               "  kept.push(new Uint8Array(8 << 20).fill(1)); mib += 8;"
                                "  setTimeout(grow, 0);"
                                "}"
                                "grow();</script>"});
