@@ -1,10 +1,14 @@
 // Load, Save, Add and delete on the real main window with a register of
-// 100,000 registrations. Needs a display (run under xvfb-run).
+// 100,000 registrations, and Load of registers from 10,000 to a million.
+// Needs a display (run under xvfb-run).
+#include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -27,7 +31,7 @@ void settle()
 }
 
 // Writes a register like a long-used one: mixed ASCII and Japanese.
-void writeRegister(const fs::path& directory)
+void writeRegister(const fs::path& directory, int registrations = parlune::registrations)
 {
     std::ofstream addresses(directory / "wendle.data", std::ios::binary);
     std::ofstream dates(directory / "wendle2.data", std::ios::binary);
@@ -112,6 +116,84 @@ BENCHMARK_DEFINE_F(RegisterFixture, DeleteThenAddInTheMiddle)(benchmark::State& 
     }
 }
 BENCHMARK_REGISTER_F(RegisterFixture, DeleteThenAddInTheMiddle)->Unit(benchmark::kMillisecond);
+
+// Load into empty lists at a register's size, timed two ways: until the
+// window answers again (Load returned and every pending event handled),
+// and until all three lists have been drawn with their new rows.
+class LargeLoadFixture : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State& state) override
+    {
+        previous_ = fs::current_path();
+        directory_ = fs::temp_directory_path() /
+                     ("parlune-bench-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)));
+        fs::create_directories(directory_);
+        writeRegister(directory_, static_cast<int>(state.range(0)));
+        fs::current_path(directory_);
+        form_ = new Form1();
+        form_->Show();
+        settle();
+        for (ListBox* list : lists())
+            g_signal_connect_after(list->GtkGetTreeView(), "draw",
+                                   G_CALLBACK(+[](GtkWidget*, cairo_t*, int* draws) {
+                                       ++*draws;
+                                       return FALSE;
+                                   }),
+                                   &draws_[list == &form_->List1() ? 0 : list == &form_->List2() ? 1 : 2]);
+    }
+
+    void TearDown(benchmark::State&) override
+    {
+        form_->Destroy();
+        settle();
+        fs::current_path(previous_);
+        fs::remove_all(directory_);
+    }
+
+protected:
+    std::array<ListBox*, 3> lists() const { return {&form_->List1(), &form_->List2(), &form_->List3()}; }
+
+    Form1* form_ = nullptr;
+    std::array<int, 3> draws_{};
+
+private:
+    fs::path previous_;
+    fs::path directory_;
+};
+
+BENCHMARK_DEFINE_F(LargeLoadFixture, Load)(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    double answers = 0, drawn = 0;
+    for (auto _ : state) {
+        for (ListBox* list : lists())
+            list->clear();
+        settle();
+        const std::array<int, 3> before = draws_;
+        const auto start = clock::now();
+        loadRegister(*form_);
+        settle();
+        const auto answered = clock::now();
+        const auto allDrawn = [&] {
+            for (std::size_t i = 0; i < before.size(); ++i)
+                if (draws_[i] == before[i])
+                    return false;
+            return true;
+        };
+        while (!allDrawn() && clock::now() - answered < std::chrono::seconds(30)) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        const auto end = clock::now();
+        answers += std::chrono::duration<double, std::milli>(answered - start).count();
+        drawn += std::chrono::duration<double, std::milli>(end - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["answers_ms"] = benchmark::Counter(answers, benchmark::Counter::kAvgIterations);
+    state.counters["drawn_ms"] = benchmark::Counter(drawn, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_REGISTER_F(LargeLoadFixture, Load)
+    ->Arg(10'000)->Arg(100'000)->Arg(300'000)->Arg(1'000'000)
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 
 class BenchApp final : public wxApp {
 public:
