@@ -13,7 +13,7 @@ bool ParluneApp::OnInit()
     // Not the base class's OnInit: the program takes no command line.
     useDesktopLocale();
     wxInitAllImageHandlers();
-    runStartUp(clock_, [] { return new Form1(); }).Show();
+    showMainWindow(runStartUp(clock_, [] { return new Form1(); }));
     return true;
 }
 

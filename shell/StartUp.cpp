@@ -19,6 +19,12 @@ Form1& runStartUp(SecondsClock& clock, const std::function<Form1*()>& buildMainW
     return form;
 }
 
+void showMainWindow(Form1& form)
+{
+    form.Show();
+    form.List1().SetFocus();
+}
+
 void setStartDefaults(Form1& form)
 {
     form.WebBrowser1().navigate(BrowserPane::startPage);

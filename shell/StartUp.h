@@ -13,6 +13,10 @@ class SecondsClock;
 // the splash does not wait for the browser pane; it is returned hidden.
 Form1& runStartUp(SecondsClock& clock, const std::function<Form1*()>& buildMainWindow);
 
+// Displays the main window once start-up has returned, with the focus on
+// the address list, first in the tab order.
+void showMainWindow(Form1& form);
+
 // What start-up does once the splash has gone, on its own for a main
 // window that is made without one.
 void setStartDefaults(Form1& form);

@@ -1,3 +1,4 @@
+#include <gtk/gtk.h>
 #include <wx/app.h>
 
 #include "shell/Form2.h"
@@ -67,6 +68,16 @@ TEST(Splash, IsGoneAndTheDefaultsAreSetWhenStartUpReturns)
     EXPECT_FALSE(started.form->IsShown());
     EXPECT_EQ(started.form->Text1().GetValue(), "http://");
     EXPECT_EQ(started.form->Text3().GetValue(), "NoTitle");
+}
+
+TEST(Splash, TheMainWindowComesUpWithTheFocusOnTheAddressListAndNothingSelected)
+{
+    StartedUp started({0.0f, 7.0f});
+    started.form->List1().append("http://a.example/");
+    showMainWindow(*started.form);
+    started.form->Raise();
+    EXPECT_TRUE(waitUntil([&] { return gtk_widget_has_focus(started.form->List1().GtkGetTreeView()); }));
+    EXPECT_FALSE(started.form->List1().selectedIndex());
 }
 
 TEST(Splash, IsPaintedBeforeTheWaitAndHasThePictureSize)
