@@ -36,7 +36,7 @@ std::error_code writeAll(int fd, std::string_view bytes);
 // kernel where it can.
 std::error_code copyBytes(int from, int to, off_t length);
 
-// Makes a rename or link in path's directory durable where the file system
+// Makes a rename or link in directory durable where the file system
 // allows it.
 void syncDirectory(const std::filesystem::path& directory);
 
