@@ -4,7 +4,8 @@ namespace parlune {
 
 class Form1;
 
-// Save ("保存"): writes the address, date and title lists to their files.
+// Save ("保存"): writes the address, date and title lists to their files,
+// keeping each version it replaces in the user's backups.
 void saveRegister(Form1& form);
 
 // Load ("読込"): enables Add, Erase and Browse, then reads the three files
