@@ -105,8 +105,9 @@ TEST_F(DataFile, ReadsNoMoreThanTheFileHeldWhenOpened)
     EXPECT_TRUE(read.complete);
     ASSERT_GE(read.size, start.size());
     EXPECT_EQ(read.bytes().substr(0, start.size()), start);
-    // The writer may have got in before the size was taken, but no further.
-    EXPECT_LT(read.size, start.size() + (std::size_t{8} << 20)) << appended << " bytes appended";
+    // The writer may get in between the open and the size being taken, the
+    // more so on a busy machine, but a reader that chases it takes it all.
+    EXPECT_LT(read.size, start.size() + mostAppended / 2) << appended << " bytes appended";
 }
 
 TEST_F(DataFile, MissingFileDirectoryOrPipeIsNotOpened)
