@@ -1,8 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class SimpleDateFormat;
+U_NAMESPACE_END
 
 namespace parlune {
 
@@ -17,6 +24,23 @@ struct CalendarDate {
 // The locale the desktop set for dates (LC_ALL, LC_TIME, then LANG), as an
 // ICU locale name: "ja_JP.UTF-8" gives "ja_JP".
 std::string userDateLocale();
+
+// The locale's numeric short date form, made once for many dates. Both ways
+// run in GMT, calendar and format alike: no time zone can move the day.
+class ShortDateForm {
+public:
+    explicit ShortDateForm(std::string_view localeName);
+    ~ShortDateForm();
+    ShortDateForm(const ShortDateForm&) = delete;
+    ShortDateForm& operator=(const ShortDateForm&) = delete;
+
+    // Empty where the locale has no such form.
+    std::string text(CalendarDate date) const;
+    std::optional<CalendarDate> parse(std::string_view text) const;
+
+private:
+    std::unique_ptr<icu::SimpleDateFormat> format_;
+};
 
 // A date in the locale's numeric short form with a four-digit year, so
 // that no century is lost: 2001/07/12 in ja, 07/12/2001 in en_US,
