@@ -404,6 +404,14 @@ TEST(MainWindow, TabVisitsTheControlsInTabIndexOrderFromTheAddressList)
                               std::chrono::milliseconds(1000)))
             << "focus did not reach " << next->GetClassInfo()->GetClassName();
     }
+    // Shift+Tab walks the same round backwards, through the pane too.
+    for (auto next = expected.rbegin() + 1; next != expected.rend(); ++next) {
+        keyboard.Char(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_TRUE(waitUntil([&] { return hasFocus(*next); },
+                              std::chrono::milliseconds(1000)))
+            << "Shift+Tab did not reach " << (*next)->GetClassInfo()->GetClassName() << " at "
+            << (expected.rend() - next - 1);
+    }
 }
 
 }  // namespace
