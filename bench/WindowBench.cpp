@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -43,36 +44,56 @@ void writeRegister(const fs::path& directory, int registrations = parlune::regis
     }
 }
 
-class RegisterFixture : public benchmark::Fixture {
+// A register written into a folder of its own, which is the current
+// directory for as long as this lives, and the main window over it.
+class WindowOnRegister {
 public:
-    void SetUp(benchmark::State&) override
+    WindowOnRegister(int registrations, const std::string& tag)
+        : previous_(fs::current_path())
+        , directory_(fs::temp_directory_path() / ("parlune-bench-" + std::to_string(::getpid()) + tag))
     {
-        previous_ = fs::current_path();
-        directory_ = fs::temp_directory_path() / ("parlune-bench-" + std::to_string(::getpid()));
         fs::create_directories(directory_);
-        writeRegister(directory_);
+        writeRegister(directory_, registrations);
         fs::current_path(directory_);
         form_ = new Form1();
         form_->Show();
         settle();
-        loadRegister(*form_);
-        settle();
     }
-
-    void TearDown(benchmark::State&) override
+    ~WindowOnRegister()
     {
         form_->Destroy();
         settle();
         fs::current_path(previous_);
         fs::remove_all(directory_);
     }
+    WindowOnRegister(const WindowOnRegister&) = delete;
+    WindowOnRegister& operator=(const WindowOnRegister&) = delete;
+
+    Form1& form() const { return *form_; }
+
+private:
+    fs::path previous_;
+    fs::path directory_;
+    Form1* form_ = nullptr;
+};
+
+class RegisterFixture : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State&) override
+    {
+        window_.emplace(registrations, "");
+        form_ = &window_->form();
+        loadRegister(*form_);
+        settle();
+    }
+
+    void TearDown(benchmark::State&) override { window_.reset(); }
 
 protected:
     Form1* form_ = nullptr;
 
 private:
-    fs::path previous_;
-    fs::path directory_;
+    std::optional<WindowOnRegister> window_;
 };
 
 BENCHMARK_DEFINE_F(RegisterFixture, Load)(benchmark::State& state)
@@ -124,15 +145,8 @@ class LargeLoadFixture : public benchmark::Fixture {
 public:
     void SetUp(benchmark::State& state) override
     {
-        previous_ = fs::current_path();
-        directory_ = fs::temp_directory_path() /
-                     ("parlune-bench-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)));
-        fs::create_directories(directory_);
-        writeRegister(directory_, static_cast<int>(state.range(0)));
-        fs::current_path(directory_);
-        form_ = new Form1();
-        form_->Show();
-        settle();
+        window_.emplace(static_cast<int>(state.range(0)), "-" + std::to_string(state.range(0)));
+        form_ = &window_->form();
         for (ListBox* list : lists())
             g_signal_connect_after(list->GtkGetTreeView(), "draw",
                                    G_CALLBACK(+[](GtkWidget*, cairo_t*, int* draws) {
@@ -142,13 +156,7 @@ public:
                                    &draws_[list == &form_->List1() ? 0 : list == &form_->List2() ? 1 : 2]);
     }
 
-    void TearDown(benchmark::State&) override
-    {
-        form_->Destroy();
-        settle();
-        fs::current_path(previous_);
-        fs::remove_all(directory_);
-    }
+    void TearDown(benchmark::State&) override { window_.reset(); }
 
 protected:
     std::array<ListBox*, 3> lists() const { return {&form_->List1(), &form_->List2(), &form_->List3()}; }
@@ -157,8 +165,7 @@ protected:
     std::array<int, 3> draws_{};
 
 private:
-    fs::path previous_;
-    fs::path directory_;
+    std::optional<WindowOnRegister> window_;
 };
 
 BENCHMARK_DEFINE_F(LargeLoadFixture, Load)(benchmark::State& state)
