@@ -1,14 +1,23 @@
 """What the scripts that drive parlune-register share: a scratch folder per
 test, a run with a chosen locale, and the three data files as bytes."""
+import datetime
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+import zoneinfo
 
 PROGRAM = os.path.abspath(os.environ.get("PARLUNE_REGISTER") or sys.argv.pop(1))
 DATA_FILES = ("wendle.data", "wendle2.data", "wendle3.data")
+# The program runs in a zone of its own, far from UTC, so that a date made
+# in the wrong zone shows; what it calls today is that zone's day.
+TIME_ZONE = "Asia/Tokyo"
+
+
+def today(form):
+    return datetime.datetime.now(zoneinfo.ZoneInfo(TIME_ZONE)).strftime(form)
 
 
 def data_file(items):
@@ -47,7 +56,7 @@ class ProgramTest(unittest.TestCase):
         environment = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": lang,
-            "TZ": "Asia/Tokyo",
+            "TZ": TIME_ZONE,
             "HOME": self.home,
         }
         environment.update(env or {})

@@ -5,10 +5,10 @@ import json
 import os
 import shutil
 import subprocess
-import time
 import unittest
 
 from harness import ProgramTest, main
+from harness import today as harness_today
 
 BUKU = shutil.which("buku")
 
@@ -50,7 +50,7 @@ class Buku(ProgramTest):
         back = self.listed("--dir", "back")
         # buku keeps web addresses only, and dates them with its own import.
         self.assertEqual([(r["address"], r["title"]) for r in back], web)
-        today = time.strftime("%m/%d/%Y", time.localtime())
+        today = harness_today("%m/%d/%Y")
         self.assertEqual({r["date"] for r in back}, {today})
 
     def test_bukus_own_bookmarks_in_their_folder(self):
@@ -64,7 +64,7 @@ class Buku(ProgramTest):
             ("https://one.example/", "buku bookmarks / One & only"),
             ("https://two.example/?q=a&b=c", "buku bookmarks / 二つ目"),
         ])
-        self.assertEqual({r["date"] for r in rows}, {time.strftime("%Y/%m/%d", time.localtime())})
+        self.assertEqual({r["date"] for r in rows}, {harness_today("%Y/%m/%d")})
 
 
 if __name__ == "__main__":

@@ -5,9 +5,9 @@ import json
 import os
 import resource
 import signal
-import time
 
 from harness import DATA_FILES, ProgramTest, data_file, main
+from harness import today as harness_today
 
 HEADER = ('<!DOCTYPE NETSCAPE-Bookmark-file-1>\n'
           '<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">\n'
@@ -115,7 +115,7 @@ class Importing(ProgramTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("3", result.stdout)
         rows = json.loads(self.run_program("list", "--json").stdout)
-        today = time.strftime("%Y/%m/%d", time.localtime(time.time()))
+        today = harness_today("%Y/%m/%d")
         self.assertEqual([(r["date"], r["title"], r["address"]) for r in rows], [
             ("2001/07/12", "old", "https://old.example/"),
             ("2020/09/13", "A & B", "https://a.example/?x=1&y=2"),
