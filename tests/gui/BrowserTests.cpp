@@ -3,9 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -14,6 +11,7 @@
 
 #include "browser/PaneAddress.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace parlune::test {
 namespace {
@@ -164,15 +162,10 @@ TEST(BrowserOpen, OpensTheHeldAddressAfterItsItemIsRemoved)
 // it go.
 int closedPort()
 {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), length);
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
+    int port = 0;
+    const int s = loopbackSocket(0, port);
+    if (s >= 0) ::close(s);
+    return port;
 }
 
 TEST(BrowserOpen, UnreachableAddressesDoNotStopTheProgram)
@@ -246,18 +239,7 @@ TEST(BrowserOpen, OddAddressesNeitherCrashNorHang)
 // A loopback port that takes connections and never answers.
 class SilentServer {
 public:
-    SilentServer() : socket_(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(socket_, 8) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
+    SilentServer() : socket_(loopbackSocket(8, port_)) {}
     ~SilentServer()
     {
         if (socket_ >= 0)
@@ -268,8 +250,8 @@ public:
     int port() const { return port_; }
 
 private:
+    int port_ = 0;  // set by making socket_, so declared before it
     int socket_;
-    int port_ = 0;
 };
 
 TEST(BrowserOpen, ReturnsAtOnceWhileAPageNeverArrives)

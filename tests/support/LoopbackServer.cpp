@@ -11,19 +11,27 @@
 
 namespace parlune::test {
 
-LoopbackServer::LoopbackServer()
+int loopbackSocket(int backlog, int& port)
 {
-    socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(socket_, 16) != 0 ||
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe2(stopPipe_, O_CLOEXEC) != 0)
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        (backlog > 0 && ::listen(s, backlog) != 0) ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (s >= 0) ::close(s);
+        return -1;
+    }
+    port = ntohs(address.sin_port);
+    return s;
+}
+
+LoopbackServer::LoopbackServer() : socket_(loopbackSocket(16, port_))
+{
+    if (socket_ < 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0)
         throw std::runtime_error("the loopback server could not start");
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -8,6 +8,10 @@
 
 namespace parlune::test {
 
+// A TCP socket bound to a free port of 127.0.0.1, listening with backlog
+// when it is above 0; -1 when it could not be made.
+int loopbackSocket(int backlog, int& port);
+
 // An HTTP server on 127.0.0.1 for the pane's tests, answering on its own
 // thread so that the test can keep the event loop running meanwhile. Each
 // answer closes its connection; an unknown path gets 404.
@@ -33,8 +37,8 @@ private:
     void run();
     void answer(int connection);
 
+    int port_ = 0;  // set by making socket_, so declared before it
     int socket_ = -1;
-    int port_ = 0;
     int stopPipe_[2] = {-1, -1};
     mutable std::mutex mutex_;
     std::map<std::string, Answer> answers_;
