@@ -21,9 +21,9 @@ struct DataFile {
 
 // The window's order and pairing: addresses, dates, titles.
 constexpr DataFile dataFiles[] = {
-    {"wendle.data", &Register::addresses},
-    {"wendle2.data", &Register::dates},
-    {"wendle3.data", &Register::titles},
+    {addressFileName, &Register::addresses},
+    {dateFileName, &Register::dates},
+    {titleFileName, &Register::titles},
 };
 
 NarrowCodePage systemCodePage()
@@ -95,7 +95,7 @@ void RegisterFolder::save(const Register& lists)
     const NarrowCodePage codePage = systemCodePage();
     for (const DataFile& file : dataFiles) {
         const ItemList& items = lists.*file.list;
-        if (const auto unencodable = encodeList(items, codePage).unencodableItem) {
+        if (const auto unencodable = firstUnencodableItem(items, codePage)) {
             constexpr std::size_t shownBytes = 200;
             const std::string shown(items[*unencodable].substr(0, shownBytes));
             throw RegisterError(format(

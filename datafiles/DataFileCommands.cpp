@@ -20,9 +20,9 @@ struct DataFile {
 
 // Always handled in this order: addresses, dates, titles.
 constexpr DataFile dataFiles[] = {
-    {"wendle.data", &Form1::List1},
-    {"wendle2.data", &Form1::List2},
-    {"wendle3.data", &Form1::List3},
+    {addressFileName, &Form1::List1},
+    {dateFileName, &Form1::List2},
+    {titleFileName, &Form1::List3},
 };
 
 wxString notSavedMessage(const char* fileName, const wxString& reason)

@@ -11,6 +11,11 @@ namespace parlune {
 // Whole-file reading and replacing for the data files. Relative names are
 // taken from the current directory at the time of each call.
 
+// The register's three files, always handled in this order.
+inline constexpr const char* addressFileName = "wendle.data";
+inline constexpr const char* dateFileName = "wendle2.data";
+inline constexpr const char* titleFileName = "wendle3.data";
+
 struct FileRead {
     bool opened = false;    // false when missing, unreadable or not a regular file
     bool complete = false;  // false when a read failed part-way

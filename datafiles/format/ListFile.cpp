@@ -166,6 +166,15 @@ EncodedList encodeList(const ItemList& items, const NarrowCodePage& codePage)
     return encoded;
 }
 
+std::optional<std::size_t> firstUnencodableItem(const ItemList& items, const NarrowCodePage& codePage)
+{
+    ListEncoder encoder(items, codePage);
+    std::string block;
+    while (encoder.next(block, std::size_t{256} << 10)) {
+    }
+    return encoder.unencodableItem();
+}
+
 ItemList decodeList(std::string_view bytes, const NarrowCodePage& codePage)
 {
     ItemList items;

@@ -46,6 +46,10 @@ private:
     std::string narrow_;
 };
 
+// The first item the code page cannot hold, if any, found without holding
+// the list's bytes whole.
+std::optional<std::size_t> firstUnencodableItem(const ItemList& items, const NarrowCodePage& codePage);
+
 // Reads any bytes whatever as a list: quoted or bare fields separated by
 // commas and line breaks (CR LF, CR or LF). Fields that are not valid in a
 // UTF-8 code page are taken as CP932.
