@@ -55,6 +55,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     drawInSoftware(engine());
+    readUndeclaredTextAsUtf8(engine());
     g_signal_connect(engine(), "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);
     wxGetTopLevelParent(parent)->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
         const bool echo = key.GetKeyCode() == WXK_TAB && lastTabTime_ != 0 &&

@@ -79,6 +79,11 @@ void drawInSoftware(WebKitWebView* view)
     webkit_web_view_terminate_web_process(view);
 }
 
+void readUndeclaredTextAsUtf8(WebKitWebView* view)
+{
+    webkit_settings_set_default_charset(webkit_web_view_get_settings(view), "UTF-8");
+}
+
 WebKitWebContext* prepareEngine(const char* bubblewrap)
 {
     static std::once_flag prepared;

@@ -26,4 +26,8 @@ bool sandboxCanStart(const char* bubblewrap);
 // in software it is. To be called on a view as soon as it is made.
 void drawInSoftware(WebKitWebView* view);
 
+// A page or text file that names no encoding is read as UTF-8, as the
+// register's own files and most local text are, rather than as Latin-1.
+void readUndeclaredTextAsUtf8(WebKitWebView* view);
+
 }  // namespace parlune
