@@ -8,6 +8,7 @@
 #include "browser/EngineSettings.h"
 #include "browser/PaneAddress.h"
 #include "browser/PaneDownloads.h"
+#include "browser/PaneMenu.h"
 #include "browser/ScriptAddress.h"
 #include "browser/StartPageScheme.h"
 #include "browser/WebProcessGuard.h"
@@ -56,6 +57,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     drawInSoftware(engine());
     readUndeclaredTextAsUtf8(engine());
+    keepPaneMenuShort(engine());
     g_signal_connect(engine(), "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);
     wxGetTopLevelParent(parent)->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
         const bool echo = key.GetKeyCode() == WXK_TAB && lastTabTime_ != 0 &&
