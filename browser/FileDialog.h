@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <wx/string.h>
 
+class wxFileDialog;
 class wxWindow;
 
 namespace parlune {
@@ -15,8 +18,9 @@ public:
     virtual wxString fileName() const = 0;
 };
 
-// The platform's open-file dialog with the toolkit's defaults. A cancel
-// keeps the file name as it was: empty before any choice, else the last one.
+// The platform's open-file dialog, titled and filtered in the program's own
+// words. A cancel keeps the file name as it was: empty before any choice,
+// else the last one.
 class OpenFileDialog final : public FileDialog {
 public:
     void show(wxWindow* parent) override;
@@ -25,5 +29,8 @@ public:
 private:
     wxString fileName_;
 };
+
+// The dialog OpenFileDialog shows, made and not yet shown.
+std::unique_ptr<wxFileDialog> makeOpenFileDialog(wxWindow* parent);
 
 }  // namespace parlune

@@ -27,18 +27,22 @@ set(parlune_font_depends "fonts-noto-cjk | fonts-ipafont-gothic")
 # The engine runs its web processes in a bubblewrap sandbox, with D-Bus
 # reached through xdg-dbus-proxy; neither is a library, so shlibdeps misses them.
 set(parlune_tool_depends "bubblewrap, xdg-dbus-proxy")
+# The toolkit's catalogue of its own words in the user's language: data, not
+# a library, so shlibdeps misses it too.
+set(parlune_translation_depends "wx3.2-i18n")
 # CPack picks the executables out with file(1) before asking dpkg-shlibdeps.
 find_program(PARLUNE_DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(PARLUNE_FILE_COMMAND file)
 if(PARLUNE_DPKG_SHLIBDEPS AND PARLUNE_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${parlune_font_depends}, ${parlune_tool_depends}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "${parlune_font_depends}, ${parlune_tool_depends}, ${parlune_translation_depends}")
 else()
   # Without those tools, name by hand what the executable links to on Debian 12.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libwxgtk3.2-1 (>= 3.2.2), libwxgtk-webview3.2-1 (>= 3.2.2), \
 libwebkit2gtk-4.0-37, libicu72, libgtk-3-0, libstdc++6, libc6, \
-libgumbo1, libcurl4, ${parlune_font_depends}, ${parlune_tool_depends}")
+libgumbo1, libcurl4, ${parlune_font_depends}, ${parlune_tool_depends}, \
+${parlune_translation_depends}")
 endif()
 
 include(CPack)

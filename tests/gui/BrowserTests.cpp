@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include <gtk/gtk.h>
+#include <wx/filedlg.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
+#include "browser/FileDialog.h"
 #include "browser/PaneAddress.h"
+#include "shell/DesktopLocale.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -306,6 +309,37 @@ TEST(BrowseForFile, ACancelPutsTheDialogsFileNameInTheBoxAsWell)
     press(form.Command7());
     EXPECT_EQ(form.Text1().GetValue(), "/srv/first.html");
     EXPECT_EQ(dialog.shown, 3);
+}
+
+std::vector<std::string> filterNames(GtkFileChooser* chooser)
+{
+    std::vector<std::string> names;
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    for (GSList* f = filters; f != nullptr; f = f->next)
+        names.emplace_back(gtk_file_filter_get_name(GTK_FILE_FILTER(f->data)));
+    g_slist_free(filters);
+    return names;
+}
+
+// The dialog Browse shows, read as GTK holds it without showing it: shown,
+// it would wait for a user. Its title and filter are the program's own
+// words, under any desktop language.
+TEST(BrowseForFile, TheDialogIsTitledAndFilteredInJapanese)
+{
+    for (const char* lang : {"ja_JP.UTF-8", "C"}) {
+        {
+            LocaleEnvironment environment(nullptr, nullptr, lang);
+            useDesktopLocale();
+            MainWindow window;
+            const std::unique_ptr<wxFileDialog> dialog = makeOpenFileDialog(window.form);
+            GtkWidget* chooser = GTK_WIDGET(dialog->GetHandle());
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(chooser)), "ファイルを開く") << lang;
+            EXPECT_EQ(filterNames(GTK_FILE_CHOOSER(chooser)),
+                      std::vector<std::string>{"すべてのファイル (*)"}) << lang;
+            EXPECT_EQ(dialog->GetPath(), "");
+        }
+        useDesktopLocale();
+    }
 }
 
 TEST(BrowseForFile, ThenAddRegistersThePathTheDateAndTheTitle)

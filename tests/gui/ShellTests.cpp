@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
@@ -355,10 +356,11 @@ TEST(DesktopLocale, IsTakenFromTheEnvironmentForTheToolkitAndTheSystemTexts)
         const char* lang;
         const char* noSpace;
         const char* cancel;
+        const char* filterName;  // from the toolkit's own catalogue
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8", "デバイスに空き領域がありません", "キャンセル(_C)"},
-        {"C", "No space left on device", "_Cancel"},
+        {"ja_JP.UTF-8", "デバイスに空き領域がありません", "キャンセル(_C)", "ファイル (%s)"},
+        {"C", "No space left on device", "_Cancel", "Files (%s)"},
     };
     for (const Case& c : cases) {
         {
@@ -367,6 +369,7 @@ TEST(DesktopLocale, IsTakenFromTheEnvironmentForTheToolkitAndTheSystemTexts)
             // The Save failure box gives the reason as the system words it.
             EXPECT_EQ(std::error_code(ENOSPC, std::system_category()).message(), c.noSpace);
             EXPECT_STREQ(g_dgettext("gtk30", "_Cancel"), c.cancel);
+            EXPECT_EQ(wxGetTranslation("Files (%s)"), utf8(c.filterName));
             // The data files do not follow the locale.
             EXPECT_TRUE(NarrowCodePage::system().isUtf8());
         }
