@@ -1,5 +1,6 @@
 // parlune-register with 100,000 bookmarks: reading a browser's bookmark
-// file, the whole import into an empty register, and the export.
+// file, the whole import into an empty register, and the export; and
+// reading files shaped to be slow: deep nesting, endless attributes.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -82,12 +83,65 @@ void ParseBookmarkFile(benchmark::State& state)
 {
     for (auto _ : state) {
         const auto bookmarks = parlune::parseBookmarkFile(bookmarkFile());
-        if (!bookmarks || bookmarks->size() != bookmarkCount) state.SkipWithError("not all read");
-        benchmark::DoNotOptimize(bookmarks->data());
+        if (!bookmarks || bookmarks->bookmarks.size() != bookmarkCount) state.SkipWithError("not all read");
+        benchmark::DoNotOptimize(bookmarks->bookmarks.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bookmarkFile().size()));
 }
 BENCHMARK(ParseBookmarkFile)->Unit(benchmark::kMillisecond);
+
+std::string repeated(std::string_view text, std::size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// Each a few megabytes, each once quadratic or worse in some parser.
+std::string hostileFile(std::int64_t shape)
+{
+    constexpr std::size_t n = 100000;
+    const std::string head = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+    const std::string link = "<DT><A HREF=\"https://a.example/\">a</A>\n";
+    std::string html = head;
+    switch (shape) {
+    case 0:  // inline elements in a link
+        html += "<DT><A HREF=\"https://a.example/\">" + repeated("<b>", n) + "t" + repeated("</b>", n) + "</A>";
+        break;
+    case 1:  // inline elements in a heading
+        html += "<DT><H3>" + repeated("<span>", n) + "f" + repeated("</span>", n) + "</H3><DL>" + link + "</DL>";
+        break;
+    case 2:  // attributes on one link
+        html += "<DT><A HREF=\"https://a.example/\"";
+        for (std::size_t i = 0; i < 2 * n; ++i) html += " a" + std::to_string(i) + "=1";
+        html += ">a</A>";
+        break;
+    case 3:  // folders in folders, a link in each
+        for (std::size_t i = 0; i < n; ++i) html += "<DT><H3>f" + std::to_string(i) + "</H3>\n<DL><p>\n" + link;
+        html += repeated("</DL><p>\n", n);
+        break;
+    default:  // lists in lists
+        html += repeated("<DL>", n) + link + repeated("</DL>", n);
+        break;
+    }
+    return html + "</DL>\n";
+}
+
+void ParseHostileBookmarkFile(benchmark::State& state)
+{
+    static constexpr const char* shapes[] = {"inline in link", "inline in heading", "attributes",
+                                             "nested folders", "nested lists"};
+    state.SetLabel(shapes[state.range(0)]);
+    const std::string html = hostileFile(state.range(0));
+    for (auto _ : state) {
+        const auto bookmarks = parlune::parseBookmarkFile(html);
+        if (!bookmarks || bookmarks->bookmarks.empty()) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(bookmarks->bookmarks.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * html.size()));
+}
+BENCHMARK(ParseHostileBookmarkFile)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // The command as run: read the file, parse, date, encode and durably save
 // the three files of an empty register.
@@ -120,7 +174,7 @@ const parlune::Register& registerOf100000()
         parlune::Register lists;
         parlune::DateFormat dates("ja_JP");
         const auto bookmarks = parlune::parseBookmarkFile(bookmarkFile());
-        for (const auto& bookmark : *bookmarks) {
+        for (const auto& bookmark : bookmarks->bookmarks) {
             lists.addresses.append(bookmark.address);
             lists.dates.append(dates.textOf(*bookmark.added));
             lists.titles.append(bookmark.title);

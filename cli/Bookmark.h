@@ -1,18 +1,39 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parlune {
+
+constexpr std::size_t noFolder = static_cast<std::size_t>(-1);
+
+// A folder of a bookmark file, named by the heading before its list.
+struct BookmarkFolder {
+    std::string name;
+    std::size_t parent = noFolder;  // index in BookmarkFile::folders
+};
 
 // One bookmark of a Netscape bookmark file, as browsers export it.
 struct Bookmark {
     std::string address;
     std::string title;
-    std::vector<std::string> folders;  // outermost first
+    std::size_t folder = noFolder;  // index in BookmarkFile::folders
     std::optional<std::time_t> added;
+};
+
+// Bookmarks in file order and the folders they are in. Each folder is
+// held once, by index, so that a file of folders in folders costs its size
+// and not its size times its depth.
+struct BookmarkFile {
+    std::vector<Bookmark> bookmarks;
+    std::vector<BookmarkFolder> folders;
+
+    // The names of the folders around the bookmark, the outermost first.
+    std::vector<std::string_view> folderNames(const Bookmark& bookmark) const;
 };
 
 }  // namespace parlune

@@ -1,81 +1,14 @@
 #include "cli/BookmarkImport.h"
 
-#include <gumbo.h>
-#include <strings.h>
-
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
-#include <memory>
-#include <vector>
+
+#include "cli/HtmlTokenizer.h"
 
 namespace parlune {
 namespace {
 
-// Gumbo allocates and frees small blocks for nearly every character it
-// reads. Handing them out of large blocks that go all at once, with the
-// tree, is a fifth faster than malloc and leaves no tree to walk and free.
-class Arena {
-public:
-    Arena() = default;
-    Arena(const Arena&) = delete;
-    Arena& operator=(const Arena&) = delete;
-
-    static void* allocate(void* arena, size_t size) { return static_cast<Arena*>(arena)->take(size); }
-    static void release(void*, void*) {}
-
-private:
-    void* take(std::size_t size)
-    {
-        size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-        if (size > left_) {
-            constexpr std::size_t blockSize = std::size_t{1} << 20;
-            // Not zero-filled: gumbo writes every byte it reads back.
-            blocks_.emplace_back(new std::byte[std::max(size, blockSize)]);
-            next_ = blocks_.back().get();
-            left_ = std::max(size, blockSize);
-        }
-        void* taken = next_;
-        next_ += size;
-        left_ -= size;
-        return taken;
-    }
-
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::byte* next_ = nullptr;
-    std::size_t left_ = 0;
-};
-
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// Appends the node's text with every run of white space made one space: a
-// title in the register is one line.
-void appendText(const GumboNode* node, std::string& text)
-{
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
-        node->type == GUMBO_NODE_CDATA) {
-        for (const char* c = node->v.text.text; *c != '\0'; ++c) {
-            if (isSpace(*c)) {
-                if (!text.empty() && text.back() != ' ') text += ' ';
-            } else {
-                text += *c;
-            }
-        }
-        return;
-    }
-    if (node->type != GUMBO_NODE_ELEMENT) return;
-    const GumboVector& children = node->v.element.children;
-    for (unsigned i = 0; i < children.length; ++i)
-        appendText(static_cast<const GumboNode*>(children.data[i]), text);
-}
-
-std::string textOf(const GumboNode* node)
-{
-    std::string text;
-    appendText(node, text);
-    if (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -96,9 +29,9 @@ std::string addressOf(std::string_view href)
 
 // Seconds since 1970; some exporters write milliseconds or microseconds,
 // which would land past the year 9999.
-std::optional<std::time_t> addedTime(const GumboNode* link)
+std::optional<std::time_t> addedTime(const HtmlTag& link)
 {
-    const GumboAttribute* attribute = gumbo_get_attribute(&link->v.element.attributes, "add_date");
+    const HtmlAttribute* attribute = link.attribute("add_date");
     if (attribute == nullptr) return std::nullopt;
     const std::string_view text = trimmed(attribute->value);
     long long seconds = 0;
@@ -110,85 +43,185 @@ std::optional<std::time_t> addedTime(const GumboNode* link)
     return static_cast<std::time_t>(seconds);
 }
 
-bool isBookmarkDoctype(const GumboDocument& document)
+bool isHeading(const std::string& tag)
 {
-    return document.has_doctype && document.name != nullptr &&
-           strcasecmp(document.name, "netscape-bookmark-file-1") == 0;
+    return tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6';
+}
+
+// Follows the tags as they come, keeping only what makes bookmarks: the
+// lists open, the heading that names the next list, and the text of the
+// link or heading being read. A link or heading its writer left open ends
+// where the next item or list begins.
+class BookmarkReader final : public HtmlTokenHandler {
+public:
+    void doctype(std::string_view name) override
+    {
+        // Only a doctype before everything else counts, as in a browser.
+        if (!begun_) bookmarkDoctype_ = name == "netscape-bookmark-file-1";
+        begun_ = true;
+    }
+
+    void tag(const HtmlTag& tag) override
+    {
+        begun_ = true;
+        const std::string& name = tag.name;
+        if (tag.end) {
+            if (name == "a") {
+                if (reading_ == Reading::link) finishReading();
+            } else if (isHeading(name)) {
+                if (reading_ == Reading::heading) finishReading();
+            } else if (name == "dl") {
+                finishReading();
+                if (!lists_.empty()) lists_.pop_back();
+            } else if (name == "dt" || name == "dd") {
+                finishReading();
+            }
+            return;
+        }
+        if (name == "a") {
+            if (reading_ == Reading::heading) return;  // a link in a heading is its text
+            finishReading();
+            heading_.reset();
+            if (const HtmlAttribute* href = tag.attribute("href")) {
+                link_.address = addressOf(href->value);
+                link_.added = addedTime(tag);
+                link_.folder = currentFolder();
+                linkInList_ = linkInList_ || !lists_.empty();
+                startReading(Reading::link);
+            }
+        } else if (isHeading(name)) {
+            finishReading();
+            if (name == "h3") startReading(Reading::heading);
+        } else if (name == "dl") {
+            finishReading();
+            if (heading_) {
+                file_.folders.push_back({std::move(*heading_), currentFolder()});
+                lists_.push_back(file_.folders.size() - 1);
+            } else {
+                lists_.push_back(currentFolder());
+            }
+            heading_.reset();
+        } else if (name == "dt" || name == "dd") {
+            finishReading();
+        }
+    }
+
+    // Every run of white space made one space: a title is one line.
+    void text(std::string_view text) override
+    {
+        if (reading_ == Reading::nothing) return;
+        for (const char c : text) {
+            if (isSpace(c)) {
+                if (!text_.empty() && text_.back() != ' ') text_ += ' ';
+            } else {
+                text_ += c;
+            }
+        }
+    }
+
+    std::optional<BookmarkFile> result()
+    {
+        finishReading();
+        if (!bookmarkDoctype_ && !linkInList_) return std::nullopt;
+        return std::move(file_);
+    }
+
+private:
+    enum class Reading { nothing, link, heading };
+
+    std::size_t currentFolder() const { return lists_.empty() ? noFolder : lists_.back(); }
+
+    void startReading(Reading what)
+    {
+        reading_ = what;
+        text_.clear();
+    }
+
+    void finishReading()
+    {
+        if (!text_.empty() && text_.back() == ' ') text_.pop_back();
+        if (reading_ == Reading::link) {
+            link_.title = std::move(text_);
+            file_.bookmarks.push_back(std::move(link_));
+            link_ = {};
+        } else if (reading_ == Reading::heading) {
+            heading_ = std::move(text_);
+        }
+        text_.clear();
+        reading_ = Reading::nothing;
+    }
+
+    BookmarkFile file_;
+    std::vector<std::size_t> lists_;  // the folder of each open list
+    std::optional<std::string> heading_;
+    Reading reading_ = Reading::nothing;
+    std::string text_;
+    Bookmark link_;
+    bool begun_ = false;
+    bool bookmarkDoctype_ = false;
+    bool linkInList_ = false;
+};
+
+// Cut at a character's start, so the title stays UTF-8.
+std::string_view firstBytes(std::string_view text, std::size_t most)
+{
+    if (text.size() <= most) return text;
+    while (most > 0 && (static_cast<unsigned char>(text[most]) & 0xC0) == 0x80) --most;
+    return text.substr(0, most);
 }
 
 }  // namespace
 
-std::optional<std::vector<Bookmark>> parseBookmarkFile(std::string_view html)
+std::vector<std::string_view> BookmarkFile::folderNames(const Bookmark& bookmark) const
 {
-    Arena arena;
-    GumboOptions options = kGumboDefaultOptions;
-    options.allocator = &Arena::allocate;
-    options.deallocator = &Arena::release;
-    options.userdata = &arena;
-    options.max_errors = 0;  // the errors are not looked at; keeping them costs time
-    const GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
-    if (output == nullptr) return std::nullopt;
+    std::vector<std::string_view> names;
+    for (std::size_t f = bookmark.folder; f != noFolder; f = folders[f].parent)
+        names.push_back(folders[f].name);
+    std::reverse(names.begin(), names.end());
+    return names;
+}
 
-    std::vector<Bookmark> bookmarks;
-    std::vector<std::string> folders;
-    // Each list knows whether it opened a folder; the heading comes first.
-    std::optional<std::string> heading;
-    bool linkInList = false;
-
-    struct Visit {
-        const GumboNode* node;
-        unsigned next;      // index of the next child to enter
-        bool openedFolder;  // a DL that pushed onto folders
-    };
-    std::vector<Visit> stack{{output->root, 0, false}};
-    std::size_t openLists = 0;
-    while (!stack.empty()) {
-        Visit& top = stack.back();
-        const GumboVector& children = top.node->v.element.children;
-        if (top.next == children.length) {
-            if (top.node->v.element.tag == GUMBO_TAG_DL) {
-                --openLists;
-                if (top.openedFolder) folders.pop_back();
-            }
-            stack.pop_back();
-            continue;
+std::string titleWithFolders(const BookmarkFile& file, const Bookmark& bookmark)
+{
+    // Bounds the path both in bytes and in folders looked at, so that a
+    // file of folders in folders cannot make every title as long as itself.
+    constexpr std::size_t longestPath = 1024;
+    constexpr std::string_view separator = " / ";
+    constexpr std::string_view cut = "\xE2\x80\xA6 / ";  // "… / "
+    std::vector<std::string_view> names;
+    std::size_t length = 0;
+    std::size_t looked = 0;
+    bool whole = true;
+    for (std::size_t f = bookmark.folder; f != noFolder; f = file.folders[f].parent) {
+        if (++looked > longestPath || length >= longestPath) {
+            whole = false;
+            break;
         }
-        const auto* child = static_cast<const GumboNode*>(children.data[top.next++]);
-        if (child->type != GUMBO_NODE_ELEMENT) continue;
-
-        switch (child->v.element.tag) {
-        case GUMBO_TAG_H3:
-            heading = textOf(child);
-            continue;
-        case GUMBO_TAG_A: {
-            heading.reset();
-            const GumboAttribute* href = gumbo_get_attribute(&child->v.element.attributes, "href");
-            if (href == nullptr) continue;
-            Bookmark bookmark;
-            bookmark.address = addressOf(href->value);
-            bookmark.title = textOf(child);
-            bookmark.folders = folders;
-            bookmark.added = addedTime(child);
-            bookmarks.push_back(std::move(bookmark));
-            linkInList = linkInList || openLists > 0;
-            continue;
-        }
-        case GUMBO_TAG_DL: {
-            ++openLists;
-            const bool opensFolder = heading.has_value();
-            if (opensFolder) folders.push_back(std::move(*heading));
-            heading.reset();
-            stack.push_back({child, 0, opensFolder});
-            continue;
-        }
-        default:
-            stack.push_back({child, 0, false});
-            continue;
+        const std::string_view name = file.folders[f].name;
+        if (name.empty()) continue;  // a heading with no text names nothing
+        const std::string_view kept = firstBytes(name, longestPath - length);
+        names.push_back(kept);
+        length += kept.size() + separator.size();
+        if (kept.size() < name.size()) {
+            whole = false;
+            break;
         }
     }
+    std::string title;
+    title.reserve(length + cut.size() + bookmark.title.size());
+    if (!whole) title += cut;
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        title += *name;
+        title += separator;
+    }
+    return title + bookmark.title;
+}
 
-    if (!isBookmarkDoctype(output->document->v.document) && !linkInList) return std::nullopt;
-    return bookmarks;
+std::optional<BookmarkFile> parseBookmarkFile(std::string_view html)
+{
+    BookmarkReader reader;
+    tokenizeHtml(html, reader);
+    return reader.result();
 }
 
 }  // namespace parlune

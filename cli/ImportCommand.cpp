@@ -15,15 +15,9 @@
 namespace parlune {
 namespace {
 
-std::string titleOf(const Bookmark& bookmark, bool withFolders)
+std::string titleOf(const BookmarkFile& file, const Bookmark& bookmark, bool withFolders)
 {
-    if (!withFolders || bookmark.folders.empty()) return bookmark.title;
-    std::string title;
-    for (const std::string& folder : bookmark.folders) {
-        title += folder;
-        title += " / ";
-    }
-    return title + bookmark.title;
+    return withFolders ? titleWithFolders(file, bookmark) : bookmark.title;
 }
 
 }  // namespace
@@ -39,8 +33,8 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
                                    cause != 0 ? std::strerror(cause) : tr("not a regular file")));
     }
     std::string converted;
-    const auto bookmarks = parseBookmarkFile(bookmarkFileText(read.bytes(), converted));
-    if (!bookmarks)
+    const auto bookmarkFile = parseBookmarkFile(bookmarkFileText(read.bytes(), converted));
+    if (!bookmarkFile)
         throw RegisterError(format(tr("%s is not a bookmark file (no bookmark list in it); "
                                       "nothing was changed"), file.c_str()));
 
@@ -55,14 +49,14 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
     DateFormat dates(userDateLocale());
     const std::time_t now = std::time(nullptr);
     std::size_t added = 0, skipped = 0;
-    for (const Bookmark& bookmark : *bookmarks) {
+    for (const Bookmark& bookmark : bookmarkFile->bookmarks) {
         if (options.skipExisting && !known.insert(bookmark.address).second) {
             ++skipped;
             continue;
         }
         lists.addresses.append(bookmark.address);
         lists.dates.append(dates.textOf(bookmark.added.value_or(now)));
-        lists.titles.append(titleOf(bookmark, options.folders));
+        lists.titles.append(titleOf(*bookmarkFile, bookmark, options.folders));
         ++added;
     }
     if (added > 0) folder.save(lists);

@@ -41,7 +41,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libwxgtk3.2-1 (>= 3.2.2), libwxgtk-webview3.2-1 (>= 3.2.2), \
 libwebkit2gtk-4.0-37, libicu72, libgtk-3-0, libstdc++6, libc6, \
-libgumbo1, libcurl4, ${parlune_font_depends}, ${parlune_tool_depends}, \
+libcurl4, ${parlune_font_depends}, ${parlune_tool_depends}, \
 ${parlune_translation_depends}")
 endif()
 

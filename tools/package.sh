@@ -16,7 +16,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # tool finds them.
 for needed in libwxgtk3.2-1 libwxgtk-webview3.2-1 libwebkit2gtk-4.0-37 libicu72 \
               libgtk-3-0 'fonts-noto-cjk | fonts-ipafont-gothic' bubblewrap xdg-dbus-proxy \
-              libgumbo1 libcurl4 wx3.2-i18n; do
+              libcurl4 wx3.2-i18n; do
   if ! grep -qF -- "$needed" <<<"$depends"; then
     echo "package.sh: $deb does not depend on $needed" >&2
     exit 1

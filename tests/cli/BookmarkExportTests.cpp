@@ -37,16 +37,16 @@ TEST(BookmarkExport, ReadsBackThroughImport)
         {"Ä & <Ö>", "", "  spaced  ", "\"'"});
     const auto bookmarks = parseBookmarkFile(bookmarkFileOf(registered, dates));
     ASSERT_TRUE(bookmarks);
-    ASSERT_EQ(bookmarks->size(), 4u);
+    ASSERT_EQ(bookmarks->bookmarks.size(), 4u);
     const std::vector<std::string> addresses = {"https://a.example/ä?q=<>&r", "",
                                                 fileUrlOf("/tmp/a b/c.html"), "mailto:x@example.org"};
     const std::vector<std::string> titles = {"Ä & <Ö>", "", "spaced", "\"'"};
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ((*bookmarks)[i].address, addresses[i]);
-        EXPECT_EQ((*bookmarks)[i].title, titles[i]);
-        const std::string day = registered.dates[i].empty() || !(*bookmarks)[i].added
+        EXPECT_EQ(bookmarks->bookmarks[i].address, addresses[i]);
+        EXPECT_EQ(bookmarks->bookmarks[i].title, titles[i]);
+        const std::string day = registered.dates[i].empty() || !bookmarks->bookmarks[i].added
             ? std::string()
-            : dates.textOf(*(*bookmarks)[i].added);
+            : dates.textOf(*bookmarks->bookmarks[i].added);
         // A date at or before the epoch has no ADD_DATE browsers accept.
         EXPECT_EQ(day, i < 2 ? registered.dates[i] : std::string_view()) << i;
     }
@@ -58,9 +58,9 @@ TEST(BookmarkExport, OutOfStepListsGiveOneEntryPerRow)
     const auto bookmarks =
         parseBookmarkFile(bookmarkFileOf(lists({"https://only.example/"}, {}, {"one", "two"}), dates));
     ASSERT_TRUE(bookmarks);
-    ASSERT_EQ(bookmarks->size(), 2u);
-    EXPECT_EQ((*bookmarks)[1].address, "");
-    EXPECT_EQ((*bookmarks)[1].title, "two");
+    ASSERT_EQ(bookmarks->bookmarks.size(), 2u);
+    EXPECT_EQ(bookmarks->bookmarks[1].address, "");
+    EXPECT_EQ(bookmarks->bookmarks[1].title, "two");
 }
 
 TEST(FileUrl, PathsAndUrlsBothWays)

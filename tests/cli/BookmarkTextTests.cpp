@@ -18,8 +18,8 @@ std::string titleOf(const std::string& file)
 {
     std::string buffer;
     const auto bookmarks = parseBookmarkFile(bookmarkFileText(file, buffer));
-    if (!bookmarks || bookmarks->size() != 1) return "(not read)";
-    return bookmarks->front().title;
+    if (!bookmarks || bookmarks->bookmarks.size() != 1) return "(not read)";
+    return bookmarks->bookmarks.front().title;
 }
 
 // Old exports were written in the system's code page and say so in a META.
