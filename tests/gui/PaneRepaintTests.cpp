@@ -7,33 +7,10 @@
 
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScreenPixels.h"
 
 namespace parlune::test {
 namespace {
-
-// The share of the pane's pixels on screen that are the page's colour, read
-// back from the X server as the user sees them.
-double shareOfColour(wxWindow& pane, const wxColour& colour)
-{
-    const wxRect area = pane.GetScreenRect();
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), area.x, area.y,
-                                                 area.width, area.height);
-    if (!shot)
-        return 0;
-    const int channels = gdk_pixbuf_get_n_channels(shot);
-    const int stride = gdk_pixbuf_get_rowstride(shot);
-    const guchar* pixels = gdk_pixbuf_read_pixels(shot);
-    long matching = 0;
-    for (int y = 0; y < area.height; ++y) {
-        for (int x = 0; x < area.width; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            if (p[0] == colour.Red() && p[1] == colour.Green() && p[2] == colour.Blue())
-                ++matching;
-        }
-    }
-    g_object_unref(shot);
-    return static_cast<double>(matching) / (static_cast<double>(area.width) * area.height);
-}
 
 // Answers the first message box that shows, as a user would with OK, once
 // it has been drawn.
