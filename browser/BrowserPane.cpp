@@ -9,6 +9,7 @@
 #include "browser/PaneAddress.h"
 #include "browser/PaneDownloads.h"
 #include "browser/PaneMenu.h"
+#include "browser/PaneWindow.h"
 #include "browser/ScriptAddress.h"
 #include "browser/StartPageScheme.h"
 #include "browser/WebProcessGuard.h"
@@ -55,7 +56,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
     , webProcessGuard_(engine())
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
-    drawInSoftware(engine());
+    giveViewItsOwnWindow(engine());
     readUndeclaredTextAsUtf8(engine());
     keepPaneMenuShort(engine());
     g_signal_connect(engine(), "key-press-event", G_CALLBACK(noteTab), &lastTabTime_);

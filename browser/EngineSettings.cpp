@@ -69,16 +69,6 @@ bool sandboxCanStart(const char* bubblewrap)
     return g_spawn_check_wait_status(status, nullptr);
 }
 
-void drawInSoftware(WebKitWebView* view)
-{
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // A web process takes the drawing mode when it starts, and one started
-    // for the toolkit's first blank page stalls when the mode changes under
-    // it; the next address starts a new one.
-    webkit_web_view_terminate_web_process(view);
-}
-
 void readUndeclaredTextAsUtf8(WebKitWebView* view)
 {
     webkit_settings_set_default_charset(webkit_web_view_get_settings(view), "UTF-8");

@@ -20,12 +20,6 @@ WebKitWebContext* prepareEngine(const char* bubblewrap = "/usr/bin/bwrap");
 // page instead of failing the page.
 bool sandboxCanStart(const char* bubblewrap);
 
-// Drawn through the GPU, the pane is not drawn again where a window over it
-// closes (a message box, on X without a compositing manager): that part
-// stays the window's green until something else redraws the pane. Drawn
-// in software it is. To be called on a view as soon as it is made.
-void drawInSoftware(WebKitWebView* view);
-
 // A page or text file that names no encoding is read as UTF-8, as the
 // register's own files and most local text are, rather than as Latin-1.
 void readUndeclaredTextAsUtf8(WebKitWebView* view);
