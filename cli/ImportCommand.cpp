@@ -39,6 +39,7 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
                                       "nothing was changed"), file.c_str()));
 
     RegisterFolder folder(options.folder, BackupFolder::forUser());
+    folder.lock();
     Register lists = folder.load();
     if (!lists.inStep()) warn(err, outOfStepWarning(lists));
 

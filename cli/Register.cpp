@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "cli/Messages.h"
 #include "datafiles/format/DataFile.h"
@@ -105,26 +106,48 @@ void RegisterFolder::save(const Register& lists)
         }
     }
 
-    for (std::size_t i = 0; i < std::size(dataFiles); ++i) {
-        const std::filesystem::path path = folder_ / dataFiles[i].name;
-        const SavedList saved = saveListFile(path, lists.*dataFiles[i].list, codePage, backups_);
-        if (saved.saved()) continue;
+    std::vector<std::filesystem::path> paths;
+    for (const DataFile& file : dataFiles) paths.push_back(folder_ / file.name);
+    const ListToSave files[] = {
+        {paths[0], lists.*dataFiles[0].list},
+        {paths[1], lists.*dataFiles[1].list},
+        {paths[2], lists.*dataFiles[2].list},
+    };
+    static_assert(std::size(files) == std::size(dataFiles));
+    const std::vector<SavedList> saved = saveListFiles(files, codePage, backups_, WhenOneFails::replaceNone);
+    if (saved.back().saved()) return;
 
-        // Put back what this call replaced, so the lists stay as they were.
-        for (std::size_t j = 0; j < i; ++j) {
-            const std::filesystem::path done = folder_ / dataFiles[j].name;
-            if (read_[j].existed)
-                replaceFile(done, read_[j].bytes);
-            else
-                removeFile(done);
-        }
-        const std::string reason = saved.backupFailed
-            ? format(tr("the old version could not be kept in %s: %s"), backups_.root().c_str(),
-                     saved.error.message().c_str())
-            : saved.error.message();
-        throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"), path.c_str(),
-                                   reason.c_str()));
+    // A rename that failed after others: put back what they replaced, so
+    // the lists stay as they were.
+    for (std::size_t j = 0; j + 1 < saved.size(); ++j) {
+        if (!saved[j].replaced) continue;
+        if (read_[j].existed)
+            replaceFile(paths[j], read_[j].bytes);
+        else
+            removeFile(paths[j]);
     }
+    const SavedList& failed = saved.back();
+    const std::string reason = failed.backupFailed
+        ? format(tr("the old version could not be kept in %s: %s"), backups_.root().c_str(),
+                 failed.error.message().c_str())
+        : failed.error.message();
+    throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"),
+                               paths[saved.size() - 1].c_str(), reason.c_str()));
+}
+
+void RegisterFolder::lock()
+{
+    lock_.emplace(folder_);
+    if (lock_->taken()) return;
+    std::string other = tr("another program");
+    if (const auto& holder = lock_->holder()) {
+        const std::string process = format(tr("process %d"), static_cast<int>(holder->process));
+        other = holder->program.empty() ? process
+                                        : holder->program + " (" + process + ")";
+    }
+    throw RegisterError(format(tr("cannot change the register in %s: %s is saving it; nothing was "
+                                  "changed, try again in a moment"),
+                               folder_.c_str(), other.c_str()));
 }
 
 std::string outOfStepWarning(const Register& lists)

@@ -9,6 +9,7 @@
 
 #include "datafiles/format/Backups.h"
 #include "datafiles/format/ItemList.h"
+#include "datafiles/format/RegisterLock.h"
 
 namespace parlune {
 
@@ -38,14 +39,20 @@ public:
     // Saves keep the versions they replace in backups, as the window's do.
     RegisterFolder(std::filesystem::path folder, BackupFolder backups);
 
+    // Keeps other saves of the folder (the window's, another import) out
+    // until this goes, waiting a moment for one that is under way; an error
+    // naming the other when it does not end. Taken before load() when the
+    // lists read are saved again.
+    void lock();
+
     // A missing file is an empty list, as for Load in the window; one that
     // is there but cannot be read is an error.
     Register load();
 
     // Writes all three or, as far as the file system lets it, none: every
-    // list is checked against the code page before the first file is
-    // touched, and a file already replaced is put back when a later one
-    // fails.
+    // list is checked against the code page and written beside its file
+    // before the first file is replaced, and a file already replaced is put
+    // back when a later one cannot be.
     void save(const Register& lists);
 
 private:
@@ -57,6 +64,7 @@ private:
     std::filesystem::path folder_;
     BackupFolder backups_;
     std::array<FileState, 3> read_;
+    std::optional<RegisterLock> lock_;
 };
 
 // The message the user sees with a warning when the lists are out of step.

@@ -1,12 +1,16 @@
 #include "datafiles/DataFileCommands.h"
 
 #include <exception>
+#include <iterator>
 #include <optional>
+#include <vector>
 
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
 #include "datafiles/format/DataFile.h"
 #include "datafiles/format/ListFile.h"
+#include "datafiles/format/RegisterLock.h"
 #include "datafiles/format/SaveListFile.h"
 #include "shell/Form1.h"
 
@@ -55,29 +59,39 @@ wxString backupReason(const SavedList& saved, const BackupFolder& backups)
                             folder, saved.error.message());
 }
 
-// Writes one list in place of its file; the reason, when it could not.
-std::optional<wxString> saveList(Form1& form, const DataFile& file, const NarrowCodePage& codePage,
-                                 const BackupFolder& backups)
+// Why one list could not be saved.
+wxString failureReason(const SavedList& saved, const ItemList& items, const NarrowCodePage& codePage,
+                       const BackupFolder& backups)
 {
-    const ItemList& items = (form.*file.list)().items();
-    try {
-        const SavedList saved = saveListFile(file.name, items, codePage, backups);
-        if (saved.unencodableItem)
-            return unencodableReason(items, *saved.unencodableItem, codePage);
-        if (saved.backupFailed)
-            return backupReason(saved, backups);
-        if (saved.error)
-            return wxString(saved.error.message());
-        return std::nullopt;
-    } catch (const std::exception& failure) {
-        return wxString(failure.what());
+    if (saved.unencodableItem)
+        return unencodableReason(items, *saved.unencodableItem, codePage);
+    if (saved.backupFailed)
+        return backupReason(saved, backups);
+    return wxString(saved.error.message());
+}
+
+wxString busyMessage(const RegisterLock& lock)
+{
+    wxString other = wxString::FromUTF8("別のプログラム");
+    if (const auto& holder = lock.holder()) {
+        other = holder->program.empty()
+                    ? wxString::Format(wxString::FromUTF8("別のプログラム（プロセス %d）"), int(holder->process))
+                    : wxString::Format(wxString::FromUTF8("%s（プロセス %d）"),
+                                       wxString::FromUTF8(holder->program), int(holder->process));
     }
+    return wxString::Format(wxString::FromUTF8("登録簿を保存できませんでした。\n"
+                                               "このフォルダー（%s）では%sが登録簿を書き換えています。"
+                                               "少し待ってから、もう一度保存してください。\n\n"
+                                               "ファイルは以前のままで、一覧もそのまま残っています。"),
+                            wxGetCwd(), other);
 }
 
 }  // namespace
 
 // Stops at the first file it cannot write, so that the files after it keep
-// matching each other; those written before stay in place.
+// matching each other; those before it are still replaced. The three are
+// written first and renamed into place together, with another program's
+// save of the folder kept out meanwhile.
 void saveRegister(Form1& form)
 {
     std::optional<wxString> failure;
@@ -86,10 +100,23 @@ void saveRegister(Form1& form)
         try {
             const NarrowCodePage codePage = NarrowCodePage::system();
             const BackupFolder backups = BackupFolder::forUser();
-            for (const DataFile& file : dataFiles) {
-                if (const auto reason = saveList(form, file, codePage, backups)) {
-                    failure = notSavedMessage(file.name, *reason);
-                    break;
+            const RegisterLock lock(".");
+            if (!lock.taken()) {
+                failure = busyMessage(lock);
+            } else {
+                const ListToSave lists[] = {
+                    {dataFiles[0].name, (form.*dataFiles[0].list)().items()},
+                    {dataFiles[1].name, (form.*dataFiles[1].list)().items()},
+                    {dataFiles[2].name, (form.*dataFiles[2].list)().items()},
+                };
+                static_assert(std::size(lists) == std::size(dataFiles));
+                const std::vector<SavedList> saved =
+                    saveListFiles(lists, codePage, backups, WhenOneFails::replaceThoseBefore);
+                if (!saved.back().saved()) {
+                    const std::size_t failed = saved.size() - 1;
+                    failure = notSavedMessage(dataFiles[failed].name,
+                                              failureReason(saved.back(), lists[failed].items,
+                                                            codePage, backups));
                 }
             }
         } catch (const std::exception& error) {

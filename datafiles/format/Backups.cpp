@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <tuple>
@@ -56,13 +57,40 @@ std::error_code makeFolders(const fs::path& folder)
     return {};
 }
 
-std::error_code copyInto(int from, off_t length, const fs::path& to)
+// Gives what makeName makes the first free name of base, base-1, base-2...
+// in folder; makeName returns 0 or the errno of its failure.
+template <typename MakeName>
+std::error_code nameFreely(const fs::path& folder, const std::string& base, MakeName makeName,
+                           fs::path& named)
 {
-    FileDescriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out) return lastError();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        named = folder / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
+        const int failure = makeName(named);
+        if (failure == 0) return {};
+        if (failure != EEXIST) return {failure, std::system_category()};
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+// Written under a temporary name and named only once durable, so that a
+// save killed meanwhile leaves no cut-off version under a backup's name;
+// the temporary is locked while it lives, so the next save can tell a dead
+// one from another process's.
+std::error_code copyInto(int from, off_t length, const fs::path& folder, const std::string& fileName,
+                         const std::string& base, fs::path& named)
+{
+    FileDescriptor out;
+    fs::path temporary;
+    if (auto error = createTemporary(folder / fileName, S_IRUSR | S_IWUSR, out, temporary))
+        return error;
     std::error_code error = copyBytes(from, out.get(), length);
     if (!error && ::fsync(out.get()) != 0) error = lastError();
-    if (error) ::unlink(to.c_str());
+    // A link, unlike a rename, never takes the place of another backup.
+    if (!error)
+        error = nameFreely(folder, base, [&](const fs::path& name) {
+            return ::link(temporary.c_str(), name.c_str()) == 0 ? 0 : errno;
+        }, named);
+    ::unlink(temporary.c_str());
     return error;
 }
 
@@ -84,9 +112,10 @@ bool isBackupNameFor(std::string_view name, std::string_view fileName)
                             rest.find_first_not_of("0123456789", 1) == std::string_view::npos);
 }
 
-void dropOldest(const fs::path& folder, const std::string& fileName)
+// The backups of fileName in folder, oldest first: by time, then by the
+// number after it as a number (a 10 after a 9).
+std::vector<std::string> versionsOf(const fs::path& folder, const std::string& fileName)
 {
-    // By time, then by the number after it as a number (a 10 after a 9).
     using Version = std::tuple<std::string, unsigned long, std::string>;
     std::vector<Version> versions;
     std::error_code error;
@@ -99,10 +128,39 @@ void dropOldest(const fs::path& folder, const std::string& fileName)
             name.size() > timeEnd ? std::strtoul(name.c_str() + timeEnd + 1, nullptr, 10) : 0;
         versions.emplace_back(name.substr(0, timeEnd), number, std::move(name));
     }
-    if (versions.size() <= BackupFolder::versionsKept) return;
     std::sort(versions.begin(), versions.end());
+    std::vector<std::string> names;
+    names.reserve(versions.size());
+    for (Version& version : versions) names.push_back(std::move(std::get<2>(version)));
+    return names;
+}
+
+void dropOldest(const fs::path& folder, const std::vector<std::string>& versions)
+{
     for (std::size_t i = 0; i + BackupFolder::versionsKept < versions.size(); ++i)
-        ::unlink((folder / std::get<2>(versions[i])).c_str());
+        ::unlink((folder / versions[i]).c_str());
+}
+
+// The same file, or one of the same size with the same bytes; any doubt is
+// a difference, and costs at most one more backup.
+bool holdsTheSame(const fs::path& backup, int fd, const struct stat& status)
+{
+    FileDescriptor kept(::open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat keptStatus {};
+    if (!kept || ::fstat(kept.get(), &keptStatus) != 0 || !S_ISREG(keptStatus.st_mode)) return false;
+    if (keptStatus.st_dev == status.st_dev && keptStatus.st_ino == status.st_ino) return true;
+    if (keptStatus.st_size != status.st_size) return false;
+    constexpr std::size_t blockBytes = 256 * 1024;
+    std::unique_ptr<char[]> ours(new char[blockBytes]), theirs(new char[blockBytes]);
+    for (off_t offset = 0; offset < status.st_size;) {
+        const auto want = static_cast<std::size_t>(std::min<off_t>(blockBytes, status.st_size - offset));
+        if (::pread(fd, ours.get(), want, offset) != static_cast<ssize_t>(want) ||
+            ::pread(kept.get(), theirs.get(), want, offset) != static_cast<ssize_t>(want) ||
+            std::memcmp(ours.get(), theirs.get(), want) != 0)
+            return false;
+        offset += static_cast<off_t>(want);
+    }
+    return true;
 }
 
 std::uint64_t hashOf(std::string_view text)
@@ -130,7 +188,7 @@ fs::path BackupFolder::folderFor(const fs::path& directory) const
 }
 
 std::error_code BackupFolder::keep(const fs::path& file, int fd, const struct stat& status,
-                                   fs::path& kept) const
+                                   std::chrono::system_clock::time_point time, fs::path& kept) const
 {
     if (root_.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
     std::error_code error;
@@ -141,25 +199,29 @@ std::error_code BackupFolder::keep(const fs::path& file, int fd, const struct st
     if ((error = makeFolders(folder))) return error;
 
     const std::string fileName = file.filename().native();
-    const std::string base = fileName + "." + backupTime(std::chrono::system_clock::now());
-    // The old file is about to lose its name anyway, so a second name for it
-    // is the backup, at no cost; a copy where the file has other names that
-    // may still change it, or where a link cannot be made.
-    const bool linkable = status.st_nlink == 1;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        kept = folder / (attempt == 0 ? base : base + "-" + std::to_string(attempt));
-        if (linkable && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            break;
-        if (linkable && errno == EEXIST) continue;
-        error = copyInto(fd, status.st_size, kept);
-        if (error == std::errc::file_exists) continue;
-        if (error) return error;
-        break;
+    removeDeadTemporaries(folder / fileName);
+    const std::vector<std::string> versions = versionsOf(folder, fileName);
+    if (!versions.empty() && holdsTheSame(folder / versions.back(), fd, status)) {
+        kept = folder / versions.back();
+        return {};
     }
-    if (error) return error;
+
+    const std::string base = fileName + "." + backupTime(time);
+    // The old file is about to lose its name anyway, so a second name for it
+    // is the backup, at no cost and whole by nature; a copy where the file
+    // has other names that may still change it, or where a link cannot be
+    // made.
+    bool linked = false;
+    if (status.st_nlink == 1) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        linked = !nameFreely(folder, base, [&](const fs::path& name) {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                       ? 0 : errno;
+        }, kept);
+    }
+    if (!linked && (error = copyInto(fd, status.st_size, folder, fileName, base, kept))) return error;
     syncDirectory(folder);
-    dropOldest(folder, fileName);
+    dropOldest(folder, versionsOf(folder, fileName));
     return {};
 }
 

@@ -14,7 +14,9 @@ namespace parlune {
 // backups: one folder per register folder, named after its path, holding
 // "<file>.<UTC time>" for the last few versions of each file, e.g.
 //   ~/.local/state/parlune/backups/home-user-work/wendle.data.2026-12-18T13-05-00.123Z
-// The names sort by time. Bringing one back is copying it over the file.
+// The names sort by time, and the backups of one save share its time. Each
+// is whole or absent: a copy is written under a temporary name and named
+// only once it is durable. Bringing one back is copying it over the file.
 class BackupFolder {
 public:
     static constexpr std::size_t versionsKept = 20;
@@ -31,10 +33,14 @@ public:
     // (an absolute path without links).
     std::filesystem::path folderFor(const std::filesystem::path& directory) const;
 
-    // Keeps the old version of file, open at fd with the status given, and
-    // drops the oldest beyond versionsKept. Durable before it returns: the
-    // file may be replaced as soon as it has. Sets kept to the backup.
+    // Keeps the old version of file, open at fd with the status given, as
+    // of the save at time, and drops the oldest beyond versionsKept; a
+    // version equal to the newest backup of file is not kept again, as a
+    // save killed before it replaced the file leaves one. Durable before it
+    // returns: the file may be replaced as soon as it has. Sets kept to the
+    // backup that holds the version.
     std::error_code keep(const std::filesystem::path& file, int fd, const struct stat& status,
+                         std::chrono::system_clock::time_point time,
                          std::filesystem::path& kept) const;
 
 private:

@@ -40,8 +40,12 @@ std::error_code replaceFile(const std::filesystem::path& path, std::string_view 
     std::error_code error;
     FileReplacement replacement(path, error);
     if (error) return error;
-    if ((error = replacement.write(bytes))) return error;
-    return replacement.commit();
+    if ((error = replacement.write(bytes)) || (error = replacement.finish()) ||
+        (error = replacement.commit()))
+        return error;
+    // Once renamed, the new file is in place whatever this manages.
+    syncDirectory(replacement.target().parent_path());
+    return {};
 }
 
 bool removeFile(const std::filesystem::path& path)

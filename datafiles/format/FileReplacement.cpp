@@ -40,8 +40,10 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Creates and locks a file beside path as mkstemp would, but with the mode
-// asked for, so that a plain create gets 0666 less the umask.
+}  // namespace
+
+// As mkstemp would, but with the mode asked for, so that a plain create gets
+// 0666 less the umask.
 std::error_code createTemporary(const std::filesystem::path& path, mode_t mode,
                                 FileDescriptor& fd, std::filesystem::path& created)
 {
@@ -68,8 +70,6 @@ std::error_code createTemporary(const std::filesystem::path& path, mode_t mode,
     return std::make_error_code(std::errc::file_exists);
 }
 
-// Removes what killed saves of path left beside it. A temporary file that
-// someone holds locked is being written right now and stays.
 void removeDeadTemporaries(const std::filesystem::path& path, const std::filesystem::path& own)
 {
     const std::filesystem::path directory = directoryOf(path);
@@ -88,8 +88,6 @@ void removeDeadTemporaries(const std::filesystem::path& path, const std::filesys
             ::unlink(candidate.c_str());
     }
 }
-
-}  // namespace
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
 {
@@ -213,7 +211,7 @@ void FileReplacement::startWriteBack()
     handedToDisk_ = written_;
 }
 
-std::error_code FileReplacement::commit()
+std::error_code FileReplacement::finish()
 {
     if (old_) {
         // Only a privileged process may give a file away; others keep
@@ -224,15 +222,14 @@ std::error_code FileReplacement::commit()
         if (::fchmod(fd_.get(), old_->st_mode & 0777) != 0) return lastError();
     }
     if (::fsync(fd_.get()) != 0) return lastError();
-    // Renamed while still open and locked, so no clean-up can take it for
-    // a dead one first.
+    fd_.reset();
+    return {};
+}
+
+std::error_code FileReplacement::commit()
+{
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();
     temporary_.clear();
-    fd_.reset();
-    // Once renamed, the new file is in place whatever this manages:
-    // reporting the save as failed then would stop Save with the files out
-    // of step.
-    syncDirectory(directoryOf(target_));
     return {};
 }
 

@@ -53,7 +53,10 @@ std::filesystem::path followLinks(const std::filesystem::path& path, std::error_
 //
 // The temporary file (".name.XXXXXX") is locked while it is written, so the
 // next replacement in that folder can tell those of a killed save, which it
-// removes, from one another process is writing right now.
+// removes, from one another process is writing right now. Once finished it
+// waits closed for commit(), so that several files can be made ready before
+// any is replaced; the register's lock keeps other saves, and with them
+// their clean-up, out of the folder meanwhile.
 class FileReplacement {
 public:
     // Sets error and leaves nothing behind when no temporary file can be made.
@@ -67,6 +70,12 @@ public:
     const std::optional<struct stat>& old() const { return old_; }
 
     std::error_code write(std::string_view bytes);
+    // Gives the new file the old one's mode and owner, makes it durable and
+    // closes it.
+    std::error_code finish();
+    // Renames the finished file into place. Durable once its folder is
+    // synced (syncDirectory), which is left to the caller so that several
+    // renames can follow one another closely.
     std::error_code commit();
 
 private:
@@ -85,5 +94,15 @@ private:
 // Whether name is one of the temporary files FileReplacement makes for
 // fileName.
 bool isTemporaryNameFor(std::string_view name, std::string_view fileName);
+
+// Creates and locks a temporary file for path beside it, named as
+// FileReplacement names its own, with the mode asked for (less the umask).
+std::error_code createTemporary(const std::filesystem::path& path, mode_t mode, FileDescriptor& fd,
+                                std::filesystem::path& created);
+
+// Removes the temporary files of path that killed saves left beside it,
+// except own. One that someone holds locked is being written right now and
+// stays.
+void removeDeadTemporaries(const std::filesystem::path& path, const std::filesystem::path& own = {});
 
 }  // namespace parlune

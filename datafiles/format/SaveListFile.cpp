@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "datafiles/format/FileReplacement.h"
@@ -62,19 +65,25 @@ private:
     bool equal_ = true;
 };
 
-bool sameFile(const struct stat& a, const struct stat& b)
+bool sameVersion(const struct stat& a, const struct stat& b)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-}  // namespace
+// One list on its way: its new file written and waiting under a temporary
+// name, and what it replaces.
+struct PreparedList {
+    std::optional<FileReplacement> replacement;  // none when the file is unchanged
+    std::optional<struct stat> old;              // a version to keep
+};
 
-SavedList saveListFile(const std::filesystem::path& path, const ItemList& items,
-                       const NarrowCodePage& codePage, const BackupFolder& backups)
+// Writes the new file of one list and closes it; nothing is replaced yet.
+void prepare(const ListToSave& list, const NarrowCodePage& codePage, SavedList& saved,
+             PreparedList& prepared)
 {
-    SavedList saved;
-    FileReplacement replacement(path, saved.error);
-    if (saved.error) return saved;
+    FileReplacement& replacement = prepared.replacement.emplace(list.path, saved.error);
+    if (saved.error) return;
 
     // Only a regular file can be compared and kept; anything else in its
     // place is replaced as it always was.
@@ -82,12 +91,12 @@ SavedList saveListFile(const std::filesystem::path& path, const ItemList& items,
     struct stat oldStatus {};
     if (replacement.old() && S_ISREG(replacement.old()->st_mode)) {
         old = FileDescriptor(::open(replacement.target().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!old || ::fstat(old.get(), &oldStatus) != 0 || !sameFile(oldStatus, *replacement.old())) {
+        if (!old || ::fstat(old.get(), &oldStatus) != 0 || !sameVersion(oldStatus, *replacement.old())) {
             // Unreadable, or changed under us: it cannot be kept, so it stays.
             saved.error = old ? std::make_error_code(std::errc::resource_unavailable_try_again)
                               : lastError();
             saved.backupFailed = true;
-            return saved;
+            return;
         }
     }
 
@@ -95,26 +104,97 @@ SavedList saveListFile(const std::filesystem::path& path, const ItemList& items,
     // made; an unchanged file is dropped before it is synced.
     std::optional<Comparison> comparison;
     if (old) comparison.emplace(old.get());
-    ListEncoder encoder(items, codePage);
+    ListEncoder encoder(list.items, codePage);
     std::string block;
     block.reserve(blockBytes + 4096);
     while (encoder.next(block, blockBytes)) {
         if (comparison && !comparison->goesOnWith(block)) comparison.reset();
-        if ((saved.error = replacement.write(block))) return saved;
+        if ((saved.error = replacement.write(block))) return;
     }
-    if ((saved.unencodableItem = encoder.unencodableItem())) return saved;
-    if (comparison && comparison->endsHere()) return saved;
+    if ((saved.unencodableItem = encoder.unencodableItem())) return;
+    if (comparison && comparison->endsHere()) {
+        prepared.replacement.reset();
+        return;
+    }
+    if (old && oldStatus.st_size > 0) prepared.old = oldStatus;
+    saved.error = replacement.finish();
+}
 
-    if (old && oldStatus.st_size > 0) {
-        if ((saved.error = backups.keep(replacement.target(), old.get(), oldStatus, saved.backup))) {
-            saved.backupFailed = true;
-            saved.backup.clear();
-            return saved;
+// Keeps the version a prepared list replaces, open again as the very file
+// that was compared.
+void keepOld(const PreparedList& prepared, const BackupFolder& backups,
+             std::chrono::system_clock::time_point time, SavedList& saved)
+{
+    const std::filesystem::path& target = prepared.replacement->target();
+    FileDescriptor old(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!old || ::fstat(old.get(), &status) != 0 || !sameVersion(status, *prepared.old))
+        saved.error = old ? std::make_error_code(std::errc::resource_unavailable_try_again) : lastError();
+    else
+        saved.error = backups.keep(target, old.get(), status, time, saved.backup);
+    if (saved.error) {
+        saved.backupFailed = true;
+        saved.backup.clear();
+    }
+}
+
+}  // namespace
+
+std::vector<SavedList> saveListFiles(std::span<const ListToSave> lists, const NarrowCodePage& codePage,
+                                     const BackupFolder& backups, WhenOneFails whenOneFails)
+{
+    std::vector<SavedList> saved;
+    std::vector<PreparedList> prepared(lists.size());
+    saved.reserve(lists.size());
+    // How many lists, from the first, go on to the next step.
+    std::size_t going = lists.size();
+    const auto stopAt = [&](std::size_t failed) {
+        going = whenOneFails == WhenOneFails::replaceThoseBefore ? std::min(going, failed) : 0;
+        saved.resize(failed + 1);
+    };
+
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        try {
+            prepare(lists[i], codePage, saved.emplace_back(), prepared[i]);
+        } catch (const std::bad_alloc&) {
+            saved.back().error = std::make_error_code(std::errc::not_enough_memory);
+        }
+        if (!saved.back().saved()) {
+            stopAt(i);
+            break;
         }
     }
-    old.reset();
-    saved.error = replacement.commit();
+
+    const auto time = std::chrono::system_clock::now();
+    for (std::size_t i = 0; i < going; ++i) {
+        if (!prepared[i].old) continue;
+        keepOld(prepared[i], backups, time, saved[i]);
+        if (!saved[i].saved()) stopAt(i);
+    }
+
+    // Nothing but the renames between the first file replaced and the last.
+    std::size_t renamed = 0;
+    for (; renamed < going; ++renamed) {
+        if (!prepared[renamed].replacement) continue;
+        if ((saved[renamed].error = prepared[renamed].replacement->commit())) {
+            saved.resize(renamed + 1);
+            break;
+        }
+        saved[renamed].replaced = true;
+    }
+    // Once renamed, a new file is in place whatever this manages: reporting
+    // the save as failed then would leave the files out of step.
+    for (std::size_t i = 0; i < renamed; ++i)
+        if (prepared[i].replacement)
+            syncDirectory(prepared[i].replacement->target().parent_path());
     return saved;
+}
+
+SavedList saveListFile(const std::filesystem::path& path, const ItemList& items,
+                       const NarrowCodePage& codePage, const BackupFolder& backups)
+{
+    const ListToSave list[] = {{path, items}};
+    return saveListFiles(list, codePage, backups, WhenOneFails::replaceNone).front();
 }
 
 }  // namespace parlune
