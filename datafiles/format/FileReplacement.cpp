@@ -183,6 +183,12 @@ FileReplacement::FileReplacement(const std::filesystem::path& path, std::error_c
     if (error) return;
     struct stat old {};
     if (::stat(target_.c_str(), &old) == 0) old_ = old;
+    // Found now rather than at the rename, before any other file of the
+    // save is replaced.
+    if (old_ && S_ISDIR(old_->st_mode)) {
+        error = std::make_error_code(std::errc::is_a_directory);
+        return;
+    }
     // Only the owner may read the new file until it has the old one's mode.
     if ((error = createTemporary(target_, old_ ? S_IRUSR | S_IWUSR : 0666, fd_, temporary_)))
         return;
