@@ -74,15 +74,25 @@ Easy makeRequest(const std::string& address, bool head, const CheckSettings& set
     return easy;
 }
 
-std::string reasonOf(CURLcode code, const CheckSettings& settings)
+// The HTTP library sends no request over a mebibyte; it would say "out of
+// memory" of a longer address.
+constexpr std::size_t longestAddress = 1000000;
+
+// status is the last HTTP status the server gave, 0 for none.
+std::string reasonOf(CURLcode code, long status, const CheckSettings& settings)
 {
+    const char* notHttp = tr("not an HTTP server: it answered in another protocol");
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return format(tr("no answer within %g s"), settings.timeoutSeconds);
     case CURLE_COULDNT_RESOLVE_HOST: return tr("host not found");
     case CURLE_COULDNT_CONNECT: return tr("connection refused");
     case CURLE_TOO_MANY_REDIRECTS: return tr("too many redirects");
-    case CURLE_UNSUPPORTED_PROTOCOL: return tr("redirected to an address that is not http or https");
+    // Without a status the answer was no HTTP at all (what the library
+    // takes for HTTP/0.9, such as an SSH banner), not a redirect.
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return status == 0 ? notHttp : tr("redirected to an address that is not http or https");
+    case CURLE_WEIRD_SERVER_REPLY: return notHttp;
     default: return curl_easy_strerror(code);
     }
 }
@@ -119,7 +129,7 @@ public:
             while (running_.size() < settings_.jobs && !waiting_.empty()) {
                 const auto [index, head] = waiting_.front();
                 waiting_.pop_front();
-                start(index, head);
+                if (!start(index, head)) finished();
             }
             int active = 0;
             curl_multi_perform(multi_.get(), &active);
@@ -138,14 +148,21 @@ private:
         bool head;
     };
 
-    void start(std::size_t index, bool head)
+    // False when the address is settled without asking.
+    bool start(std::size_t index, bool head)
     {
+        if (addresses_[index].size() > longestAddress) {
+            results_[index] = {AddressKind::web, true,
+                               format(tr("address too long to ask for (over %zu bytes)"), longestAddress)};
+            return false;
+        }
         Easy easy = makeRequest(addresses_[index], head, settings_);
         if (!easy || curl_multi_add_handle(multi_.get(), easy.get()) != CURLM_OK) {
             results_[index] = {AddressKind::web, true, tr("out of memory")};
-            return;
+            return false;
         }
         running_.push_back({index, head, std::move(easy)});
+        return true;
     }
 
     // True when the address is settled, false when it is tried again.
@@ -171,7 +188,7 @@ private:
         result.kind = AddressKind::web;
         if (!answered) {
             result.broken = true;
-            result.reason = reasonOf(code, settings_);
+            result.reason = reasonOf(code, status, settings_);
         } else if (status >= 400) {
             result.broken = true;
             result.reason = format(tr("HTTP status %ld"), status);

@@ -71,13 +71,17 @@ unsigned parseJobs(std::string_view text)
 
 double parseTimeout(std::string_view text)
 {
+    // The HTTP library counts in whole milliseconds and takes 0 for no
+    // limit at all: less than one is refused rather than rounded to that,
+    // or silently up to a time the user did not give.
+    constexpr double shortestTimeout = 0.001;
     constexpr double longestTimeout = 3600;
     double seconds = 0;
     // from_chars reads a point whatever the locale, as scripts write it.
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
-        seconds <= 0 || seconds > longestTimeout)
-        fail(format(tr("--timeout needs seconds above 0 and at most %g, not \"%.*s\""),
+        seconds < shortestTimeout || seconds > longestTimeout)
+        fail(format(tr("--timeout needs seconds from %g to %g, not \"%.*s\""), shortestTimeout,
                     longestTimeout, static_cast<int>(text.size()), text.data()));
     return seconds;
 }

@@ -32,6 +32,7 @@ TEST(Options, ReadsEachCommandWithItsOptions)
     const Options check = parse({"check", "--jobs=3", "--timeout", "0.5"});
     EXPECT_EQ(check.jobs, 3u);
     EXPECT_DOUBLE_EQ(check.timeoutSeconds, 0.5);
+    EXPECT_DOUBLE_EQ(parse({"check", "--timeout", "0.001"}).timeoutSeconds, 0.001);
 
     EXPECT_EQ(parse({"list", "--help"}).command, Command::help);
     EXPECT_EQ(parse({"--version"}).command, Command::version);
@@ -56,6 +57,9 @@ TEST(Options, RefusesWhatCannotBeRun)
         {"check", "--timeout", "-1"},
         {"check", "--timeout", "nan"},
         {"check", "--timeout", "0,5"},
+        // Under a millisecond, which the HTTP library would take as no limit.
+        {"check", "--timeout", "0.0004"},
+        {"check", "--timeout", "0"},
         {"list", "--tsv=yes"},
         {"--dir", "", "list"},
     };

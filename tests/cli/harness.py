@@ -62,8 +62,9 @@ class ProgramTest(unittest.TestCase):
         environment.update(env or {})
         if "stdout" not in options and "stderr" not in options:
             options["capture_output"] = True
+        options.setdefault("timeout", 120)
         return subprocess.run([PROGRAM, *arguments], cwd=self.folder, env=environment,
-                              text=True, timeout=120, **options)
+                              text=True, **options)
 
 
 def main():

@@ -75,6 +75,35 @@ class Server(http.server.ThreadingHTTPServer):
         pass  # check hangs up on a GET once it has the status: not a fault
 
 
+class RawServer:
+    """A loopback port that answers every connection with the same bytes,
+    or with nothing, and keeps it open until the test ends."""
+
+    def __init__(self, test, answer):
+        self.socket = socket.socket()
+        self.socket.bind(("127.0.0.1", 0))
+        self.socket.listen(16)
+        self.address = f"http://127.0.0.1:{self.socket.getsockname()[1]}/"
+        self.connections = []
+        test.addCleanup(self.close)
+        threading.Thread(target=self.serve, args=(answer,), daemon=True).start()
+
+    def serve(self, answer):
+        while True:
+            try:
+                connection, _ = self.socket.accept()
+            except OSError:
+                return
+            self.connections.append(connection)
+            if answer:
+                connection.sendall(answer)
+
+    def close(self):
+        self.socket.close()
+        for connection in self.connections:
+            connection.close()
+
+
 class Check(ProgramTest):
     def setUp(self):
         super().setUp()
@@ -128,6 +157,41 @@ class Check(ProgramTest):
         self.assertIn(("GET", "/get-only"), Site.requests)
         self.assertNotIn(("GET", "/ok"), Site.requests)
         self.assertEqual(Site.requests.count(("GET", "/gone")), 2)  # after HEAD /gone and /moved-away
+
+    def test_servers_that_do_not_speak_http_and_addresses_too_long_to_send(self):
+        ssh = RawServer(self, b"SSH-2.0-OpenSSH_9.2\r\n")
+        garbage = RawServer(self, b"\x00\x01\x02 not a status line\r\n\r\n")
+        too_long = f"{self.base}/ok?" + "a" * 1048576
+        addresses = [ssh.address, garbage.address, too_long, f"{self.base}/to-a-file", f"{self.base}/ok"]
+        self.write_register(addresses, ["d"] * 5, ["t"] * 5)
+        for lang, not_http, long_address in (
+                ("en_US.UTF-8", "not an HTTP server: it answered in another protocol",
+                 "address too long to ask for (over 1000000 bytes)"),
+                ("ja_JP.UTF-8", "HTTP サーバーではありません（別のプロトコルで応答しました）",
+                 "アドレスが長すぎて問い合わせできません（1000000 バイトを超えています）")):
+            with self.subTest(lang=lang):
+                result = self.run_program("check", "--timeout", "5", lang=lang)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                reasons = {int(m.group(1)): m.group(2) for m in
+                           (re.fullmatch(r"(\d+)  .*  \((.*)\)", line, re.S)
+                            for line in result.stdout.splitlines()[:-1]) if m}
+                self.assertEqual(reasons[1], not_http)
+                self.assertEqual(reasons[2], not_http)
+                self.assertEqual(reasons[3], long_address)
+                self.assertNotEqual(reasons[4], not_http)  # a real redirect stays one
+                self.assertNotIn(5, reasons)
+        self.assertNotIn(("HEAD", "/ok?" + "a" * 1048576), Site.requests)
+
+    def test_timeouts_under_a_millisecond_are_refused_and_one_is_kept(self):
+        silent = RawServer(self, b"")
+        self.write_register([silent.address], ["d"], ["t"])
+        result = self.run_program("check", "--timeout", "0.0004", timeout=20)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("--timeout needs seconds from 0.001 to 3600", result.stderr)
+        self.assertEqual(result.stdout, "")
+        result = self.run_program("check", "--timeout", "0.001", timeout=20)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("(no answer within 0.001 s)", result.stdout)
 
     def test_all_working_exits_0_and_messages_follow_the_locale(self):
         self.write_register([f"{self.base}/ok", f"{self.base}/moved"], ["d", "d"], ["a", "b"])
