@@ -3,6 +3,7 @@
 #include "cli/DateFormat.h"
 #include "cli/Messages.h"
 #include "cli/Register.h"
+#include "cli/TerminalText.h"
 #include "datafiles/format/DataFile.h"
 #include "datafiles/format/DateText.h"
 
@@ -17,7 +18,7 @@ int runExport(const Options& options, std::FILE* out, std::FILE* err)
     DateFormat dates(userDateLocale());
     const std::string html = bookmarkFileOf(lists, dates);
     if (!options.file) {
-        writeAll(out, html, tr("standard output"));
+        writeAll(out, shownOn(out, html), tr("standard output"));
     } else if (const std::error_code error = replaceFile(*options.file, html)) {
         throw RegisterError(format(tr("cannot write %s: %s"), options.file->c_str(),
                                    error.message().c_str()));

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 namespace parlune {
 namespace {
@@ -64,6 +65,18 @@ std::string terminalSafe(std::string_view utf8)
     safe.reserve(utf8.size());
     forEachCharacter(utf8, [&](UChar32 c, std::string_view bytes) {
         safe += isControl(c) ? replacement : bytes;
+        return true;
+    });
+    return safe;
+}
+
+std::string shownOn(std::FILE* out, std::string text)
+{
+    if (::isatty(::fileno(out)) != 1) return text;
+    std::string safe;
+    safe.reserve(text.size());
+    forEachCharacter(text, [&](UChar32 c, std::string_view bytes) {
+        safe += isControl(c) && c != '\n' && c != '\t' ? replacement : bytes;
         return true;
     });
     return safe;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ std::size_t displayWidth(std::string_view utf8);
 // The text with control characters replaced, so that a title from a
 // stranger's bookmark file cannot move the cursor or retitle the terminal.
 std::string terminalSafe(std::string_view utf8);
+
+// The text as it should reach out: on a terminal with control characters
+// replaced but tabs and line breaks kept, so that a title cannot drive the
+// terminal; to a file or a pipe byte for byte, as it was registered.
+std::string shownOn(std::FILE* out, std::string text);
 
 // At most width columns of terminalSafe(utf8), ending in "…" when cut.
 std::string fitToWidth(std::string_view utf8, std::size_t width);

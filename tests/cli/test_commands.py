@@ -3,8 +3,12 @@ messages in the user's language, and a register that a failed import leaves
 exactly as it was."""
 import json
 import os
+import pty
 import resource
 import signal
+import subprocess
+import threading
+import tty
 
 from harness import DATA_FILES, ProgramTest, data_file, main
 from harness import today as harness_today
@@ -101,6 +105,59 @@ class Listing(ProgramTest):
         self.assertIn("不明なコマンド", self.run_program("lst", lang="ja_JP.UTF-8").stderr)
         self.assertIn("unknown command", self.run_program("lst", lang="de_DE.UTF-8").stderr)
         self.assertIn("使い方", self.run_program("--help", lang="ja_JP.UTF-8").stdout)
+
+
+class Terminal(ProgramTest):
+    """A title or address from a stranger's file holds escape sequences:
+    shown on a terminal they must not reach it, written to a pipe or a file
+    they stay byte for byte."""
+
+    def on_terminal(self, *arguments):
+        controller, terminal = pty.openpty()
+        tty.setraw(terminal)  # no line-end translation: the bytes as written
+        shown = bytearray()
+
+        def read():
+            while True:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                shown.extend(chunk)
+
+        reader = threading.Thread(target=read)
+        reader.start()
+        with open(terminal, "wb", closefd=True) as out:
+            result = self.run_program(*arguments, stdout=out, stderr=subprocess.PIPE)
+        reader.join(timeout=10)
+        os.close(controller)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return bytes(shown)
+
+    def test_control_characters_reach_a_terminal_as_replacement_characters(self):
+        title = "t\x1b]0;owned\x07\x1b[2J\x9b\x08x"
+        self.write_register(["https://a.example/\x1b[31m"], ["2001/07/12"], [title])
+        for arguments in (["list"], ["list", "--tsv"], ["export"]):
+            with self.subTest(arguments=arguments):
+                shown = self.on_terminal(*arguments)
+                self.assertNotIn(b"\x1b", shown)
+                self.assertNotIn(b"\x07", shown)
+                self.assertNotIn(b"\x08", shown)
+                self.assertNotIn("\x9b".encode(), shown)
+                self.assertIn("t\ufffd]0;owned\ufffd\ufffd[2J\ufffd\ufffdx".encode(), shown)
+                self.assertIn(b"\n", shown)
+        tsv = self.on_terminal("list", "--tsv").decode()
+        self.assertEqual(tsv.count("\t"), 3)
+
+        piped = self.run_program("list", "--tsv")
+        self.assertIn(title, piped.stdout)
+        self.assertIn("https://a.example/\x1b[31m", piped.stdout)
+        self.assertIn(title, self.run_program("export").stdout)
+        self.assertEqual(self.run_program("export", "out.html").returncode, 0)
+        with open(self.path("out.html"), encoding="utf-8") as f:
+            self.assertIn("https://a.example/\x1b[31m", f.read())
 
 
 class Importing(ProgramTest):
