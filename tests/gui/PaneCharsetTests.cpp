@@ -6,21 +6,12 @@
 
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 
 namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-void openAddress(Form1& form, const std::string& address)
-{
-    if (!form.Command1().IsEnabled())
-        press(form.Command4());
-    form.Text1().ChangeValue(wxString::FromUTF8(address));
-    press(form.Command1());
-    selectRow(form.List1(), form.List1().count() - 1);
-    press(form.Command5());
-}
 
 wxString shownText(wxWebView& view)
 {

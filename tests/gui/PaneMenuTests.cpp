@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,19 +6,10 @@
 
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 
 namespace parlune::test {
 namespace {
-
-void openAddress(Form1& form, const std::string& address)
-{
-    if (!form.Command1().IsEnabled())
-        press(form.Command4());
-    form.Text1().ChangeValue(wxString::FromUTF8(address));
-    press(form.Command1());
-    selectRow(form.List1(), form.List1().count() - 1);
-    press(form.Command5());
-}
 
 bool showsTitle(const wxWebView& view, const wxString& title)
 {
@@ -51,18 +41,11 @@ void PrintTo(const MenuItem& item, std::ostream* out)
 // point of the pane, and the menu that pops up read back.
 class PaneMenu {
 public:
-    explicit PaneMenu(wxWebView& view) : view_(static_cast<GtkWidget*>(view.GetNativeBackend())) {}
+    explicit PaneMenu(wxWebView& view) : view_(view), engine_(static_cast<GtkWidget*>(view.GetNativeBackend())) {}
 
     bool openAt(int x, int y)
     {
-        gint left = 0;
-        gint top = 0;
-        gdk_window_get_origin(gtk_widget_get_window(view_), &left, &top);
-        GtkAllocation place;
-        gtk_widget_get_allocation(view_, &place);
-        const std::string click = "xdotool mousemove " + std::to_string(left + place.x + x) +
-                                  " " + std::to_string(top + place.y + y) + " click 3";
-        if (std::system(click.c_str()) != 0)
+        if (!clickPane(view_, x, y, 3))
             return false;
         return waitUntil([&] { return shown() != nullptr; }, std::chrono::seconds(5));
     }
@@ -102,7 +85,7 @@ public:
 private:
     GtkMenu* shown() const
     {
-        for (GList* link = gtk_menu_get_for_attach_widget(view_); link != nullptr; link = link->next) {
+        for (GList* link = gtk_menu_get_for_attach_widget(engine_); link != nullptr; link = link->next) {
             if (gtk_widget_get_mapped(GTK_WIDGET(link->data)))
                 return GTK_MENU(link->data);
         }
@@ -122,7 +105,8 @@ private:
         return found;
     }
 
-    GtkWidget* view_;
+    wxWebView& view_;
+    GtkWidget* engine_;
 };
 
 struct MenuWindow {
