@@ -54,6 +54,7 @@ wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& siz
 BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : view_(makeView(parent, position, size))
     , webProcessGuard_(engine())
+    , scriptDialogs_(engine(), view_)
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     giveViewItsOwnWindow(engine());
@@ -87,6 +88,7 @@ WebKitWebView* BrowserPane::engine() const
 
 void BrowserPane::navigate(const wxString& address)
 {
+    scriptDialogs_.leavePage();
     webProcessGuard_.load([this, address] {
         if (isScriptAddress(address))
             view_->SetPage(wxString::FromUTF8(scriptNotRunPage), "");

@@ -6,6 +6,7 @@
 #include <wx/gdicmn.h>
 
 #include "browser/SaveDialog.h"
+#include "browser/ScriptDialogs.h"
 #include "browser/WebProcessGuard.h"
 
 class wxWebView;
@@ -34,6 +35,8 @@ public:
     SaveDialog& saveDialog() const { return *saveDialog_; }
     void setSaveDialog(std::unique_ptr<SaveDialog> dialog) { saveDialog_ = std::move(dialog); }
 
+    ScriptDialogs& scriptDialogs() { return scriptDialogs_; }
+
     // The pane a view of the engine belongs to, if it still does.
     static BrowserPane* of(WebKitWebView* engine);
 
@@ -43,6 +46,7 @@ private:
     wxWebView* view_;  // owned by its parent window
     std::unique_ptr<SaveDialog> saveDialog_ = std::make_unique<ToolkitSaveDialog>();
     WebProcessGuard webProcessGuard_;
+    ScriptDialogs scriptDialogs_;
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 
