@@ -22,14 +22,17 @@ void openAddress(Form1& form, const std::string& address)
 bool clickPane(wxWebView& view, int x, int y, int button)
 {
     auto* engine = static_cast<GtkWidget*>(view.GetNativeBackend());
+    GtkWidget* window = gtk_widget_get_toplevel(engine);
+    gint inWindowX = 0;
+    gint inWindowY = 0;
+    if (!gtk_widget_translate_coordinates(engine, window, x, y, &inWindowX, &inWindowY))
+        return false;
     gint left = 0;
     gint top = 0;
-    gdk_window_get_origin(gtk_widget_get_window(engine), &left, &top);
-    GtkAllocation place;
-    gtk_widget_get_allocation(engine, &place);
+    gdk_window_get_origin(gtk_widget_get_window(window), &left, &top);
     // No --sync: it waits for ever when the pointer is already there.
-    const std::string click = "xdotool mousemove " + std::to_string(left + place.x + x) + " " +
-                              std::to_string(top + place.y + y) + " click " + std::to_string(button);
+    const std::string click = "xdotool mousemove " + std::to_string(left + inWindowX) + " " +
+                              std::to_string(top + inWindowY) + " click " + std::to_string(button);
     return std::system(click.c_str()) == 0;
 }
 
