@@ -45,6 +45,58 @@ TEST(BookmarkText, ReadsTheCharacterSetTheFileDeclares)
     for (const Case& c : cases) EXPECT_EQ(titleOf(fileIn(c.meta, c.title)), c.expected) << c.meta;
 }
 
+std::string utf16(std::string_view utf8, bool littleEndian)
+{
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    std::u32string characters;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        characters += c;
+        i += static_cast<std::size_t>(length);
+    }
+    const auto put = [&](char16_t unit) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        out += littleEndian ? std::string{low, high} : std::string{high, low};
+    };
+    for (const char32_t c : characters) {
+        if (c < 0x10000) {
+            put(static_cast<char16_t>(c));
+        } else {
+            put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        }
+    }
+    return out;
+}
+
+// A byte-order mark outweighs the META; a META naming UTF-16 or UTF-32 over
+// 8-bit bytes names nothing they can be.
+TEST(BookmarkText, ReadsTheEncodingItsByteOrderMarkGives)
+{
+    const char* shiftJis = "<meta charset=\"Shift_JIS\">";
+    std::string loneSurrogate = utf16(fileIn("", "Xa"), true);
+    loneSurrogate.replace(loneSurrogate.find(std::string("X\0", 2)), 2, "\x00\xD8", 2);
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Utf8Mark", "\xEF\xBB\xBF" + fileIn(shiftJis, "日本"), "日本"},
+        {"Utf8MarkAndABadByte", "\xEF\xBB\xBF" + fileIn(shiftJis, "日本\xFF"), "日本\xEF\xBF\xBD"},
+        {"Utf16LittleEndian", utf16(fileIn(shiftJis, "日本 \xF0\x9F\x98\x80"), true), "日本 \xF0\x9F\x98\x80"},
+        {"Utf16BigEndian", utf16(fileIn(shiftJis, "日本 \xF0\x9F\x98\x80"), false), "日本 \xF0\x9F\x98\x80"},
+        {"Utf16LoneSurrogate", loneSurrogate, "\xEF\xBF\xBD" "a"},
+        {"MetaNamesUtf16", fileIn("<meta charset=\"UTF-16\">", "\x93\xfa\x96\x7b"), "日本"},
+        {"MetaNamesUtf16Le", fileIn("<META CONTENT=\"text/html; charset=utf-16le\">", "日本"), "日本"},
+        {"MetaNamesUtf32", fileIn("<meta charset=\"UTF-32\">", "\x93\xfa\x96\x7b"), "日本"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(titleOf(c.file), c.expected) << c.name;
+}
+
 TEST(BookmarkText, Utf8IsNotCopied)
 {
     const std::string file = fileIn("<meta charset=\"UTF-8\">", "日本");
