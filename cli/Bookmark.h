@@ -23,6 +23,7 @@ struct Bookmark {
     std::string title;
     std::size_t folder = noFolder;  // index in BookmarkFile::folders
     std::optional<std::time_t> added;
+    bool dateUnreadable = false;  // an ADD_DATE that gives no date
 };
 
 // Bookmarks in file order and the folders they are in. Each folder is
@@ -31,6 +32,7 @@ struct Bookmark {
 struct BookmarkFile {
     std::vector<Bookmark> bookmarks;
     std::vector<BookmarkFolder> folders;
+    std::size_t withoutAddress = 0;  // links left out, their HREF empty
 
     // The names of the folders around the bookmark, the outermost first.
     std::vector<std::string_view> folderNames(const Bookmark& bookmark) const;

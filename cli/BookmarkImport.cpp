@@ -84,7 +84,13 @@ public:
             heading_.reset();
             if (const HtmlAttribute* href = tag.attribute("href")) {
                 link_.address = addressOf(href->value);
+                if (link_.address.empty()) {
+                    // Nothing to open: a row of the register needs one.
+                    ++file_.withoutAddress;
+                    return;
+                }
                 link_.added = addedTime(tag);
+                link_.dateUnreadable = !link_.added && tag.attribute("add_date") != nullptr;
                 link_.folder = currentFolder();
                 linkInList_ = linkInList_ || !lists_.empty();
                 startReading(Reading::link);

@@ -12,6 +12,7 @@ namespace parlune {
 // browser reads HTML, so unclosed DT, DD and P tags, entities and
 // attributes in any case read as the browsers read them. Nothing when the
 // text is not a bookmark file: neither its doctype nor a link in a list.
+// Links with an empty HREF are left out and counted.
 // Time and memory grow with the file's size alone, whatever its shape.
 std::optional<BookmarkFile> parseBookmarkFile(std::string_view html);
 

@@ -49,12 +49,13 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
 
     DateFormat dates(userDateLocale());
     const std::time_t now = std::time(nullptr);
-    std::size_t added = 0, skipped = 0;
+    std::size_t added = 0, skipped = 0, datedToday = 0;
     for (const Bookmark& bookmark : bookmarkFile->bookmarks) {
         if (options.skipExisting && !known.insert(bookmark.address).second) {
             ++skipped;
             continue;
         }
+        if (bookmark.dateUnreadable) ++datedToday;
         lists.addresses.append(bookmark.address);
         lists.dates.append(dates.textOf(bookmark.added.value_or(now)));
         lists.titles.append(titleOf(*bookmarkFile, bookmark, options.folders));
@@ -62,15 +63,22 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
     }
     if (added > 0) folder.save(lists);
 
-    const std::string addedText =
-        format(trn("added %zu bookmark", "added %zu bookmarks", added), added);
+    std::string report = format(trn("added %zu bookmark", "added %zu bookmarks", added), added);
     if (options.skipExisting)
-        writeAll(out, format(trn("%s, skipped %zu already in the register\n",
-                                 "%s, skipped %zu already in the register\n", skipped),
-                             addedText.c_str(), skipped),
-                 tr("standard output"));
-    else
-        writeAll(out, addedText + "\n", tr("standard output"));
+        report = format(trn("%s, skipped %zu already in the register",
+                            "%s, skipped %zu already in the register", skipped),
+                        report.c_str(), skipped);
+    if (const std::size_t none = bookmarkFile->withoutAddress; none > 0)
+        report = format(trn("%s, left out %zu without an address", "%s, left out %zu without an address",
+                            none),
+                        report.c_str(), none);
+    report += '\n';
+    if (datedToday > 0)
+        report += format(trn("%zu bookmark got today's date: its ADD_DATE could not be read\n",
+                             "%zu bookmarks got today's date: their ADD_DATE could not be read\n",
+                             datedToday),
+                         datedToday);
+    writeAll(out, report, tr("standard output"));
     return exitDone;
 }
 

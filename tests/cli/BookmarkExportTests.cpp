@@ -32,13 +32,13 @@ TEST(BookmarkExport, ReadsBackThroughImport)
 {
     DateFormat dates("de_DE");
     const Register registered = lists(
-        {"https://a.example/ä?q=<>&r", "", "/tmp/a b/c.html", "mailto:x@example.org"},
+        {"https://a.example/ä?q=<>&r", "b.html", "/tmp/a b/c.html", "mailto:x@example.org"},
         {"12.07.2001", "31.12.1999", "", "31.12.1969"},
         {"Ä & <Ö>", "", "  spaced  ", "\"'"});
     const auto bookmarks = parseBookmarkFile(bookmarkFileOf(registered, dates));
     ASSERT_TRUE(bookmarks);
     ASSERT_EQ(bookmarks->bookmarks.size(), 4u);
-    const std::vector<std::string> addresses = {"https://a.example/ä?q=<>&r", "",
+    const std::vector<std::string> addresses = {"https://a.example/ä?q=<>&r", "b.html",
                                                 fileUrlOf("/tmp/a b/c.html"), "mailto:x@example.org"};
     const std::vector<std::string> titles = {"Ä & <Ö>", "", "spaced", "\"'"};
     for (std::size_t i = 0; i < 4; ++i) {
@@ -52,15 +52,17 @@ TEST(BookmarkExport, ReadsBackThroughImport)
     }
 }
 
+// The row without an address is written, and import leaves it out again.
 TEST(BookmarkExport, OutOfStepListsGiveOneEntryPerRow)
 {
     DateFormat dates("ja_JP");
-    const auto bookmarks =
-        parseBookmarkFile(bookmarkFileOf(lists({"https://only.example/"}, {}, {"one", "two"}), dates));
+    const std::string html = bookmarkFileOf(lists({"https://only.example/"}, {}, {"one", "two"}), dates);
+    EXPECT_NE(html.find("<A HREF=\"\">two</A>"), std::string::npos) << html;
+    const auto bookmarks = parseBookmarkFile(html);
     ASSERT_TRUE(bookmarks);
-    ASSERT_EQ(bookmarks->bookmarks.size(), 2u);
-    EXPECT_EQ(bookmarks->bookmarks[1].address, "");
-    EXPECT_EQ(bookmarks->bookmarks[1].title, "two");
+    ASSERT_EQ(bookmarks->bookmarks.size(), 1u);
+    EXPECT_EQ(bookmarks->bookmarks[0].title, "one");
+    EXPECT_EQ(bookmarks->withoutAddress, 1u);
 }
 
 TEST(FileUrl, PathsAndUrlsBothWays)

@@ -139,6 +139,24 @@ TEST_P(OddBookmarkFile, ReadsAsABrowserWould)
 INSTANTIATE_TEST_SUITE_P(BookmarkImport, OddBookmarkFile, testing::ValuesIn(oddFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Both are imported all the same, so the import's report counts them.
+TEST(BookmarkImport, CountsLinksWithoutAddressAndDatesThatCannotBeRead)
+{
+    const auto file = parseBookmarkFile(
+        std::string(header) +
+        "<DL><DT><A HREF=\"\">empty</A><DT><A HREF=\" \n \" ADD_DATE=\"1\">blank</A>"
+        "<DT><A HREF=\"a\" ADD_DATE=\"invaliddate\">a</A>"
+        "<DT><A HREF=\"b\" ADD_DATE=\"10/Oct/2000:13:55:36 +0300\">b</A>"
+        "<DT><A HREF=\"c\" ADD_DATE=\"\">c</A><DT><A HREF=\"d\">d</A>"
+        "<DT><A HREF=\"e\" ADD_DATE=\"1600000000\">e</A></DL>");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->withoutAddress, 2u);
+    std::vector<std::pair<std::string, bool>> unreadable;
+    for (const Bookmark& b : file->bookmarks) unreadable.emplace_back(b.address, b.dateUnreadable);
+    EXPECT_EQ(unreadable, (std::vector<std::pair<std::string, bool>>{
+                              {"a", true}, {"b", true}, {"c", true}, {"d", false}, {"e", false}}));
+}
+
 TEST(BookmarkImport, RefusesWhatIsNoBookmarkFile)
 {
     for (const char* text : {"", "   \n", "root:x:0:0:root:/root:/bin/bash\n",

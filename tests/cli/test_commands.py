@@ -204,6 +204,27 @@ class Importing(ProgramTest):
         self.assertEqual([(r["title"], r["address"]) for r in rows],
                          [("a", "https://a.example/"), ("Work / b", "https://b.example/")])
 
+    def test_report_counts_links_left_out_and_dates_made_today(self):
+        self.write("b.html", HEADER + "<DL><p>\n<DT><H3></H3>\n<DL><p>\n"
+                   '<DT><A HREF="">no address</A>\n'
+                   '<DT><A HREF="https://a.example/" ADD_DATE="invaliddate">a</A>\n'
+                   '<DT><A HREF="https://b.example/" ADD_DATE="10/Oct/2000:13:55:36 +0300">b</A>\n'
+                   '<DT><A HREF="https://c.example/" ADD_DATE="1600000000">c</A>\n'
+                   "</DL><p>\n<DT><H3>Named</H3>\n<DL><p>\n<DT><H3></H3>\n<DL><p>\n"
+                   '<DT><A HREF="https://d.example/">d</A>\n</DL><p>\n</DL><p>\n</DL><p>\n')
+        result = self.run_program("import", "--folders", "b.html")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "added 4 bookmarks, left out 1 without an address\n"
+                                        "2 bookmarks got today's date: their ADD_DATE could not be read\n")
+        rows = json.loads(self.run_program("list", "--json").stdout)
+        today = harness_today("%m/%d/%Y")
+        self.assertEqual([(r["date"], r["title"]) for r in rows], [
+            (today, "a"), (today, "b"), ("09/13/2020", "c"), (today, "Named / d")])
+
+        result = self.run_program("import", "--skip-existing", "b.html", lang="ja_JP.UTF-8")
+        self.assertEqual(result.stdout, "0 件のブックマークを追加しました。登録済みの 4 件は飛ばしました。"
+                                        "アドレスのない 1 件は除きました\n")
+
     def test_export_to_a_file_reads_back_through_import(self):
         self.write_register(["https://a.example/", "/tmp/x y.html"], ["09/13/2020", "07/12/2001"],
                             ["<a>", "x & y"])
