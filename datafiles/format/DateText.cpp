@@ -1,9 +1,11 @@
 #include "datafiles/format/DateText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
 #include <unicode/dtptngen.h>
+#include <unicode/fpositer.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
@@ -30,23 +32,80 @@ ShortDateForm::ShortDateForm(std::string_view localeName)
 
 ShortDateForm::~ShortDateForm() = default;
 
-std::string ShortDateForm::text(CalendarDate date) const
+namespace {
+
+// Noon, so that no rounding of the moment can reach another day.
+std::optional<UDate> momentOf(CalendarDate date)
 {
-    if (!format_)
-        return {};
     UErrorCode status = U_ZERO_ERROR;
     icu::GregorianCalendar calendar(*icu::TimeZone::getGMT(), status);
     calendar.clear();
     calendar.set(date.year, date.month - 1, date.day, 12, 0, 0);
     const UDate moment = calendar.getTime(status);
     if (U_FAILURE(status))
-        return {};
+        return std::nullopt;
+    return moment;
+}
 
-    icu::UnicodeString text;
-    format_->format(moment, text);
+std::string utf8Of(const icu::UnicodeString& text)
+{
     std::string utf8;
     text.toUTF8String(utf8);
     return utf8;
+}
+
+std::optional<DatePart> partOfField(int32_t field)
+{
+    switch (field) {
+    case UDAT_YEAR_FIELD:
+    case UDAT_EXTENDED_YEAR_FIELD:
+    case UDAT_YEAR_NAME_FIELD:
+        return DatePart::year;
+    case UDAT_MONTH_FIELD:
+    case UDAT_STANDALONE_MONTH_FIELD:
+        return DatePart::month;
+    case UDAT_DATE_FIELD:
+        return DatePart::day;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string ShortDateForm::text(CalendarDate date) const
+{
+    const auto moment = momentOf(date);
+    if (!format_ || !moment)
+        return {};
+    icu::UnicodeString text;
+    format_->format(*moment, text);
+    return utf8Of(text);
+}
+
+std::vector<DatePartSpan> ShortDateForm::parts(CalendarDate date) const
+{
+    const auto moment = momentOf(date);
+    if (!format_ || !moment)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text;
+    icu::FieldPositionIterator fields;
+    format_->format(*moment, text, &fields, status);
+    if (U_FAILURE(status))
+        return {};
+
+    std::vector<DatePartSpan> spans;
+    icu::FieldPosition field;
+    while (fields.next(field)) {
+        if (const auto part = partOfField(field.getField()))
+            // ICU counts UTF-16 units; the text box counts characters.
+            spans.push_back({*part, static_cast<std::size_t>(text.countChar32(0, field.getBeginIndex())),
+                             static_cast<std::size_t>(text.countChar32(0, field.getEndIndex()))});
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const DatePartSpan& a, const DatePartSpan& b) { return a.begin < b.begin; });
+    return spans;
 }
 
 std::optional<CalendarDate> ShortDateForm::parse(std::string_view text) const
@@ -93,6 +152,19 @@ std::string shortDateText(int year, int month, int day, std::string_view localeN
 std::optional<CalendarDate> parseShortDate(std::string_view text, std::string_view localeName)
 {
     return ShortDateForm(localeName).parse(text);
+}
+
+std::string longDateText(CalendarDate date, std::string_view localeName)
+{
+    const auto moment = momentOf(date);
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(
+        icu::DateFormat::kLong, icu::Locale(std::string(localeName).c_str())));
+    if (!format || !moment)
+        return {};
+    format->setTimeZone(*icu::TimeZone::getGMT());
+    icu::UnicodeString text;
+    format->format(*moment, text);
+    return utf8Of(text);
 }
 
 }  // namespace parlune

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unicode/uversion.h>
 
@@ -19,6 +21,16 @@ struct CalendarDate {
     int day;
     bool operator==(const CalendarDate&) const = default;
     auto operator<=>(const CalendarDate&) const = default;
+};
+
+enum class DatePart { year, month, day };
+
+// Where one part of a date stands in its text, in characters (code points),
+// end not included.
+struct DatePartSpan {
+    DatePart part;
+    std::size_t begin;
+    std::size_t end;
 };
 
 // The locale the desktop set for dates (LC_ALL, LC_TIME, then LANG), as an
@@ -37,6 +49,8 @@ public:
     // Empty where the locale has no such form.
     std::string text(CalendarDate date) const;
     std::optional<CalendarDate> parse(std::string_view text) const;
+    // The year, month and day of text(date), in the order the text has them.
+    std::vector<DatePartSpan> parts(CalendarDate date) const;
 
 private:
     std::unique_ptr<icu::SimpleDateFormat> format_;
@@ -46,6 +60,10 @@ private:
 // that no century is lost: 2001/07/12 in ja, 07/12/2001 in en_US,
 // 12.07.2001 in de.
 std::string shortDateText(int year, int month, int day, std::string_view localeName);
+
+// A date as the locale writes it in words, for a voice to read:
+// 2001年7月12日 in ja, July 12, 2001 in en_US. Empty where ICU has no form.
+std::string longDateText(CalendarDate date, std::string_view localeName);
 
 // Reads back what shortDateText writes, and nothing looser: the picker
 // takes a typed date only in the form it shows.
