@@ -9,6 +9,7 @@
 #include "browser/PaneAddress.h"
 #include "browser/PaneDownloads.h"
 #include "browser/PaneMenu.h"
+#include "browser/PanePages.h"
 #include "browser/PaneWindow.h"
 #include "browser/ScriptAddress.h"
 #include "browser/StartPageScheme.h"
@@ -92,6 +93,9 @@ void BrowserPane::navigate(const wxString& address)
     webProcessGuard_.load([this, address] {
         if (isScriptAddress(address))
             view_->SetPage(wxString::FromUTF8(scriptNotRunPage), "");
+        else if (address.length() > longestAddress)
+            view_->SetPage(wxString::FromUTF8(tooLongPage(address.utf8_string(), address.length(),
+                                                          longestAddress)), "");
         else
             view_->LoadURL(paneAddress(address));
     });

@@ -5,6 +5,8 @@
 #include <wx/string.h>
 #include <wx/gdicmn.h>
 
+#include "browser/LoadFailures.h"
+#include "browser/MemoryWatch.h"
 #include "browser/SaveDialog.h"
 #include "browser/ScriptDialogs.h"
 #include "browser/WebProcessGuard.h"
@@ -15,12 +17,15 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace parlune {
 
-// The browser pane: starts loading an address and returns at once; pages
-// that cannot be reached show the engine's own error page.
+// The browser pane: starts loading an address and returns at once; where a
+// page cannot be shown, the pane shows a page of the program's own saying why.
 class BrowserPane {
 public:
     // The start page travels inside the program, so it shows without a network.
     static constexpr const char* startPage = "parlune:start.html";
+    // The engine takes longer addresses, but no server does; a longer one is
+    // refused with a page saying so rather than opened cut.
+    static constexpr std::size_t longestAddress = 65'535;  // characters
 
     BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize& size);
     ~BrowserPane();
@@ -47,6 +52,8 @@ private:
     std::unique_ptr<SaveDialog> saveDialog_ = std::make_unique<ToolkitSaveDialog>();
     WebProcessGuard webProcessGuard_;
     ScriptDialogs scriptDialogs_;
+    LoadFailures loadFailures_{engine()};
+    MemoryWatch memoryWatch_{engine(), [this] { loadFailures_.endForMemory(); }};
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 

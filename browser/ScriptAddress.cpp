@@ -4,10 +4,6 @@
 
 namespace parlune {
 
-const char* const scriptNotRunPage =
-    "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Parlune</title></head>"
-    "<body><p>このアドレスはスクリプト（javascript:）なので、実行しません。</p></body></html>";
-
 bool isScriptAddress(const wxString& address)
 {
     constexpr std::string_view scheme = "javascript:";

@@ -7,10 +7,8 @@ namespace parlune {
 // A "javascript:" address as the engine would read it: in any case, after
 // the spaces and control characters it strips from the ends and the tabs
 // and line breaks it drops anywhere. Loaded into the pane, it would run in
-// whatever page the pane shows, so the pane never runs one.
+// whatever page the pane shows, so the pane never runs one: it shows
+// scriptNotRunPage (browser/PanePages.h) instead.
 bool isScriptAddress(const wxString& address);
-
-// What the pane shows instead, a page of the program's own.
-extern const char* const scriptNotRunPage;
 
 }  // namespace parlune

@@ -6,6 +6,7 @@
 #include <wx/webview.h>
 
 #include "shell/AccessibleNames.h"
+#include "shell/AddressHolder.h"
 #include "shell/EventWiring.h"
 #include "shell/Pictures.h"
 #include "shell/Twips.h"
@@ -87,7 +88,7 @@ void Form1::createControls()
     webBrowser1_ = std::make_unique<BrowserPane>(p, at(240, 1560), size(6015, 3135));
     command6_ = button(p, wxString::FromUTF8("登録消去"), 6600, 1800, 1695, 375, false);
     label1_[0] = label(wxString::FromUTF8("登録ＵＲＬまたはローカルパス"), 240, 120);
-    text2_ = new wxTextCtrl(p, wxID_ANY, "Text2", at(840, 6360), size(4335, 270));
+    text2_ = new AddressHolder(p, "Text2", at(840, 6360), size(4335, 270));
     text2_->Hide();
     command7_ = button(p, wxString::FromUTF8("参照"), 6600, 360, 855, 375, false);
     list2_ = new ListBox(p, wxID_ANY, at(240, 5640), size(1095, 1470));

@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
 #include "browser/EngineSettings.h"
+#include "browser/PanePages.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/WebProcesses.h"
@@ -122,7 +124,14 @@ TEST(PaneMemory, APageThatAllocatesWithoutEndIsStoppedAtTheLimitAndTheNextOpenWo
         std::chrono::seconds(60)));
     RecordProperty("peakWebProcessMiB", static_cast<int>(peakKiB / 1024));
     ASSERT_EQ(ends.size(), 1u) << "title: " << view.GetCurrentTitle();
-    EXPECT_EQ(ends[0], WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT);
+    // Ended by the engine at its limit or by the pane's own watch a little
+    // above it, whichever looks first; the pane says why either way.
+    EXPECT_THAT(ends[0], testing::AnyOf(WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT,
+                                        WEBKIT_WEB_PROCESS_TERMINATED_BY_API));
+    const std::string_view heading = headingOf(PaneFailure::TooMuchMemory);
+    EXPECT_TRUE(waitUntil([&] {
+        return showsTitle(view, wxString::FromUTF8(heading.data(), heading.size()));
+    })) << "title: " << view.GetCurrentTitle();
 
     // The window works on, and so does the next Open.
     EXPECT_TRUE(form.Command5().IsEnabled());

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
+#include "browser/PanePages.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/WebProcesses.h"
@@ -90,6 +91,11 @@ TEST(PaneWebProcess, OpenAfterTheWebProcessWasKilledShowsTheNewAddress)
     for (const pid_t process : processes)
         ::kill(process, SIGKILL);
     ASSERT_TRUE(waitUntil([&] { return terminated; }));
+    // Not a blank pane: the program's page says what became of the page.
+    const std::string_view heading = headingOf(PaneFailure::ProcessEnded);
+    EXPECT_TRUE(waitUntil([&] { return w.shows(wxString::FromUTF8(heading.data(), heading.size())); }))
+        << "title: " << w.view().GetCurrentTitle();
+    EXPECT_EQ(w.view().GetCurrentURL(), w.server.url("/First.html"));
 
     w.open("/Second.html");
     EXPECT_TRUE(waitUntil([&] { return w.shows("Second"); }));
