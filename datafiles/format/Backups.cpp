@@ -200,13 +200,26 @@ std::error_code BackupFolder::keep(const fs::path& file, int fd, const struct st
 
     const std::string fileName = file.filename().native();
     removeDeadTemporaries(folder / fileName);
+    const std::string base = fileName + "." + backupTime(time);
+    // A save killed before it replaced the file left this version as the
+    // newest backup. Kept again, it would push an older one out; left as it
+    // is, it would not carry this save's time with the other files'.
     const std::vector<std::string> versions = versionsOf(folder, fileName);
     if (!versions.empty() && holdsTheSame(folder / versions.back(), fd, status)) {
-        kept = folder / versions.back();
+        const fs::path newest = folder / versions.back();
+        if (versions.back().starts_with(base)) {
+            kept = newest;
+            return {};
+        }
+        error = nameFreely(folder, base, [&](const fs::path& name) {
+            return ::link(newest.c_str(), name.c_str()) == 0 ? 0 : errno;
+        }, kept);
+        if (error) return error;
+        ::unlink(newest.c_str());
+        syncDirectory(folder);
         return {};
     }
 
-    const std::string base = fileName + "." + backupTime(time);
     // The old file is about to lose its name anyway, so a second name for it
     // is the backup, at no cost and whole by nature; a copy where the file
     // has other names that may still change it, or where a link cannot be

@@ -34,11 +34,11 @@ public:
     std::filesystem::path folderFor(const std::filesystem::path& directory) const;
 
     // Keeps the old version of file, open at fd with the status given, as
-    // of the save at time, and drops the oldest beyond versionsKept; a
-    // version equal to the newest backup of file is not kept again, as a
-    // save killed before it replaced the file leaves one. Durable before it
-    // returns: the file may be replaced as soon as it has. Sets kept to the
-    // backup that holds the version.
+    // of the save at time, and drops the oldest beyond versionsKept. A
+    // version equal to the newest backup of file (as a save killed before it
+    // replaced the file leaves one) is not kept again: that backup is given
+    // the time instead. Durable before it returns: the file may be replaced
+    // as soon as it has. Sets kept to the backup that holds the version.
     std::error_code keep(const std::filesystem::path& file, int fd, const struct stat& status,
                          std::chrono::system_clock::time_point time,
                          std::filesystem::path& kept) const;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,10 +103,10 @@ protected:
     fs::path file(std::size_t i) const { return registerFolder / fileNames[i]; }
     fs::path backupFolder() const { return backups.folderFor(fs::canonical(registerFolder)); }
 
-    void save(const ItemList (&lists)[3]) const
+    std::vector<SavedList> save(const ItemList (&lists)[3]) const
     {
         const ListToSave files[] = {{file(0), lists[0]}, {file(1), lists[1]}, {file(2), lists[2]}};
-        saveListFiles(files, utf8(), backups, WhenOneFails::replaceThoseBefore);
+        return saveListFiles(files, utf8(), backups, WhenOneFails::replaceThoseBefore);
     }
 
     // A second name for each data file makes its backup a copy, which takes
@@ -190,8 +191,15 @@ TEST_P(KilledSave, LeavesWholeFilesAndWholeBackups)
     // backups.
     for (std::size_t i = 0; i < 3; ++i) next[i] = versionOf(i, kills + 2);
     versions.add(kills + 2, next);
-    save(next);
+    const std::vector<SavedList> last = save(next);
     checkBackups();
+    // Its three backups carry its one time, even those a killed save had
+    // already kept.
+    ASSERT_EQ(last.size(), 3u);
+    std::set<std::string> times;
+    for (std::size_t i = 0; i < 3; ++i)
+        times.insert(last[i].backup.filename().native().substr(std::string(fileNames[i]).size()));
+    EXPECT_EQ(times.size(), 1u);
     for (const fs::path& folder : {registerFolder, backupFolder()})
         for (const std::string& name : test::namesIn(folder))
             EXPECT_FALSE(name.starts_with(".")) << folder << ": " << name;

@@ -134,7 +134,8 @@ TEST_F(SaveRegister, AFileThatCannotBeWrittenStopsTheSaveThere)
 
 // A save killed after it kept the old version but before it replaced the
 // file leaves the newest backup equal to the file; the next save must not
-// keep it a second time and so push an older version out.
+// keep it a second time and so push an older version out, but give it its
+// own time.
 TEST_F(SaveRegister, AVersionEqualToTheNewestBackupIsNotKeptAgain)
 {
     struct Case {
@@ -169,9 +170,10 @@ TEST_F(SaveRegister, AVersionEqualToTheNewestBackupIsNotKeptAgain)
         EXPECT_EQ(contents(file(0)), "\"next\"\r\n");
         EXPECT_EQ(backupsOf(0).size(), c.keptAgain ? 4u : 3u);
         EXPECT_EQ(contents(saved.backup), current);
-        if (!c.keptAgain) {
-            EXPECT_EQ(saved.backup, newest);
-        }
+        // Under this save's time, as the other files' backups are.
+        EXPECT_NE(saved.backup, newest);
+        EXPECT_EQ(fs::exists(newest), c.keptAgain);
+        EXPECT_GT(saved.backup.filename().native(), newest.filename().native());
     }
 }
 
