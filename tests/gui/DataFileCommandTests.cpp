@@ -1,13 +1,22 @@
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafiles/format/Backups.h"
+#include "datafiles/format/RegisterLock.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -265,6 +274,115 @@ TEST(DataFileCommands, SaveThatCannotKeepABackupReplacesNothingAndSaysSo)
     EXPECT_FALSE(fs::exists("wendle2.data"));
     EXPECT_EQ(itemsOf(window.form->List1()), std::vector<std::string>{"http://new/"});
 }
+
+std::string records(const std::vector<std::string>& items)
+{
+    std::string bytes;
+    for (const std::string& item : items) bytes += "\"" + item + "\"\r\n";
+    return bytes;
+}
+
+TEST(DataFileCommands, SaveWaitsForAnotherSaveOfTheFolderAndRefusesWhenItGoesOn)
+{
+    using namespace std::chrono_literals;
+    TemporaryCurrentDirectory directory;
+    writeFile("wendle.data", "\"http://old/\"\r\n");
+    EditedWindow window;
+    fill(window.form->List1(), {"http://new/"});
+
+    // Another save that ends while Save waits for it.
+    auto other = std::make_unique<RegisterLock>(".", 0ms);
+    ASSERT_TRUE(other->taken());
+    std::thread ending([&other] {
+        std::this_thread::sleep_for(300ms);
+        other.reset();
+    });
+    press(window.form->Command2());
+    ending.join();
+    EXPECT_TRUE(window.errors.empty());
+    EXPECT_EQ(fileBytes("wendle.data"), "\"http://new/\"\r\n");
+
+    // One that goes on: Save gives up after a while, names it and changes nothing.
+    const RegisterLock goingOn(".", 0ms);
+    ASSERT_TRUE(goingOn.taken());
+    window.form->List1().append("http://newer/");
+    const auto start = std::chrono::steady_clock::now();
+    press(window.form->Command2());
+    EXPECT_GE(std::chrono::steady_clock::now() - start, RegisterLock::usualPatience);
+    ASSERT_EQ(window.errors.size(), 1u);
+    std::ifstream comm("/proc/self/comm");
+    std::string program;
+    std::getline(comm, program);
+    const wxString holder = wxString::Format(utf8("%s（プロセス %d）"), program, int(::getpid()));
+    EXPECT_TRUE(window.errors[0].Contains(holder)) << window.errors[0];
+    EXPECT_TRUE(window.errors[0].Contains(utf8("保存できませんでした"))) << window.errors[0];
+    EXPECT_EQ(fileBytes("wendle.data"), "\"http://new/\"\r\n");
+    EXPECT_EQ(window.form->List1().count(), 2u);
+}
+
+#ifdef PARLUNE_REGISTER_PROGRAM
+// parlune-register's import and the window's Save in one folder at once:
+// one waits for the other, so the register on disk is either the window's
+// lists or the window's lists with the bookmarks after them, never the
+// bookmarks added to what the window's Save replaced.
+TEST(DataFileCommands, SaveAndAnImportAtOnceDoNotInterleave)
+{
+    using namespace std::chrono_literals;
+    TemporaryCurrentDirectory directory;
+    // Large enough that the import takes a while to read and write.
+    constexpr int rows = 200000;
+    std::vector<std::string> addresses, dates, titles;
+    for (int row = 0; row < rows; ++row) {
+        addresses.push_back("https://example.jp/register/entry/" + std::to_string(row));
+        dates.push_back("2026/12/18");
+        titles.push_back("登録 " + std::to_string(row));
+    }
+    const std::string onDisk[] = {records(addresses), records(dates), records(titles)};
+    std::string bookmarks = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n";
+    for (int i = 0; i < 100; ++i)
+        bookmarks += "<DT><A HREF=\"https://b.example/" + std::to_string(i) + "\">b</A>\n";
+    writeFile("b.html", bookmarks + "</DL><p>\n");
+
+    EditedWindow window;
+    const std::vector<std::string> windows[] = {{"https://window.example/"}, {"2026/12/18"}, {"window"}};
+    for (int list = 0; list < 3; ++list) {
+        ListBox& box = list == 0 ? window.form->List1() : list == 1 ? window.form->List2() : window.form->List3();
+        fill(box, windows[list]);
+    }
+    int importFirst = 0, saveFirst = 0;
+    for (const auto delay : {0ms, 2ms, 5ms, 10ms, 20ms, 40ms}) {
+        writeFile("wendle.data", onDisk[0]);
+        writeFile("wendle2.data", onDisk[1]);
+        writeFile("wendle3.data", onDisk[2]);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        char program[] = PARLUNE_REGISTER_PROGRAM, import[] = "import", file[] = "b.html";
+        char* arguments[] = {program, import, file, nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, program, &quiet, nullptr, arguments, environ), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        std::this_thread::sleep_for(delay);
+        press(window.form->Command2());
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_TRUE(window.errors.empty());
+
+        const std::string saved = fileBytes("wendle.data");
+        const std::size_t lines = std::count(saved.begin(), saved.end(), '\n');
+        for (int list = 0; list < 3; ++list) {
+            const std::string bytes = fileBytes(list == 0 ? "wendle.data" : list == 1 ? "wendle2.data" : "wendle3.data");
+            EXPECT_TRUE(bytes.starts_with(records(windows[list]))) << "delay " << delay.count();
+            EXPECT_EQ(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')), lines);
+        }
+        ASSERT_TRUE(lines == 1 || lines == 101) << lines << " rows after delay " << delay.count();
+        ++(lines == 1 ? importFirst : saveFirst);
+    }
+    RecordProperty("importFirst", importFirst);
+    RecordProperty("saveFirst", saveFirst);
+}
+#endif
 
 }  // namespace
 }  // namespace parlune::test
