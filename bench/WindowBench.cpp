@@ -123,9 +123,8 @@ BENCHMARK_REGISTER_F(RegisterFixture, Save)->Unit(benchmark::kMillisecond);
 BENCHMARK_DEFINE_F(RegisterFixture, DeleteThenAddInTheMiddle)(benchmark::State& state)
 {
     ListBox& list = form_->List1();
-    auto* model = static_cast<wxDataViewVirtualListModel*>(list.GetModel());
     for (auto _ : state) {
-        list.Select(model->GetItem(registrations / 2));
+        list.select(registrations / 2);
         deleteSelectedAddress(*form_);
         addRegistration(*form_);
         settle();
@@ -148,7 +147,7 @@ public:
         window_.emplace(static_cast<int>(state.range(0)), "-" + std::to_string(state.range(0)));
         form_ = &window_->form();
         for (ListBox* list : lists())
-            g_signal_connect_after(list->GtkGetTreeView(), "draw",
+            g_signal_connect_after(list->rowsWidget(), "draw",
                                    G_CALLBACK(+[](GtkWidget*, cairo_t*, int* draws) {
                                        ++*draws;
                                        return FALSE;

@@ -3,17 +3,20 @@
 #include <optional>
 #include <string_view>
 
-#include <wx/dataview.h>
+#include <wx/window.h>
 
 #include "datafiles/format/ItemList.h"
+
+typedef struct _GtkWidget GtkWidget;
 
 namespace parlune {
 
 // A list box over an ItemList of our own: insertion order, one selection,
-// and a wxEVT_LISTBOX event when the user selects an item. The rows are
-// drawn on demand through a virtual model, so a list of hundreds of
-// thousands of items fills and scrolls at once.
-class ListBox final : public wxDataViewCtrl {
+// and a wxEVT_LISTBOX event when the user selects an item. Its rows are
+// drawn by the program (RowsView.h) and read from the list as they are
+// drawn, so a list of a million items fills and scrolls at once, with a
+// screen reader listening or not.
+class ListBox final : public wxWindow {
 public:
     ListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const wxSize& size);
 
@@ -22,6 +25,8 @@ public:
     const ItemList& items() const { return items_; }
 
     std::optional<std::size_t> selectedIndex() const;
+    // Selects a row, or nothing, as the program does: no selection event.
+    void select(std::optional<std::size_t> index);
 
     void append(std::string_view utf8);
     void removeAt(std::size_t index);
@@ -29,16 +34,15 @@ public:
     // Takes a whole list at once, as Load hands it over.
     void assign(ItemList items);
 
+    // The drawn rows: the part that takes the focus and that screen readers
+    // read, inside the scroller that is the list's own window.
+    GtkWidget* rowsWidget() const { return rows_; }
+
 private:
-    class Model;
-
-    void onSelectionChanged(wxDataViewEvent& event);
-    void placeCursorUnselected();
-
-    bool refuseSelection_ = false;
+    void selectedByUser(std::size_t index);
 
     ItemList items_;
-    wxObjectDataPtr<Model> model_;
+    GtkWidget* rows_ = nullptr;  // owned by the scroller
 };
 
 }  // namespace parlune

@@ -43,9 +43,9 @@ void nameControlsForScreenReaders(Form1& form)
     // The parts that take the focus: a list's tree view, not its scroller.
     tie(form.Label1(0), widgetOf(form.Text1()));
     tie(form.Label2(0), widgetOf(form.Text3()));
-    tie(form.Label1(1), form.List1().GtkGetTreeView());
-    tie(form.Label3(), form.List2().GtkGetTreeView());
-    tie(form.Label2(1), form.List3().GtkGetTreeView());
+    tie(form.Label1(1), form.List1().rowsWidget());
+    tie(form.Label3(), form.List2().rowsWidget());
+    tie(form.Label2(1), form.List3().rowsWidget());
     // The picker has no label of its own; what it holds is the date the
     // date list is headed with.
     name(widgetOf(*form.DTPicker1().GetTextCtrl()), form.Label3().GetLabel());

@@ -5,6 +5,7 @@
 #include <wx/dataview.h>
 #include <wx/uiaction.h>
 
+#include "register/RowsView.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -38,17 +39,11 @@ void addThree(Form1& form)
 // Where a row of a list is on the screen, for the real mouse.
 wxPoint rowOnScreen(ListBox& list, std::size_t row)
 {
-    auto* model = static_cast<wxDataViewVirtualListModel*>(list.GetModel());
-    const wxDataViewItem item = model->GetItem(static_cast<unsigned int>(row));
-    list.EnsureVisible(item);
+    GtkWidget* rows = list.rowsWidget();
+    const GdkRectangle cell = rowsViewRowArea(rows, row);
     pumpEvents();
-    GtkTreeView* tree = GTK_TREE_VIEW(list.GtkGetTreeView());
-    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(row), -1);
-    GdkRectangle cell;
-    gtk_tree_view_get_cell_area(tree, path, nullptr, &cell);
-    gtk_tree_path_free(path);
     int originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_tree_view_get_bin_window(tree), &originX, &originY);
+    gdk_window_get_origin(gtk_widget_get_window(rows), &originX, &originY);
     return {originX + 20, originY + cell.y + cell.height / 2};
 }
 
@@ -263,7 +258,7 @@ TEST(RegisterSelect, DownArrowInTheAddressListSelectsTheNextAddress)
     selectRow(form.List1(), 0);
     form.Raise();
     form.List1().SetFocus();
-    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(form.List1().GtkGetTreeView()); }));
+    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(form.List1().rowsWidget()); }));
 
     wxUIActionSimulator keyboard;
     keyboard.Char(WXK_DOWN);
@@ -293,7 +288,7 @@ TEST(RegisterSelect, FocusEnteringAListSelectsNothing)
         keyboard.Char(WXK_TAB);
         pumpEvents(std::chrono::milliseconds(30));
         for (std::size_t i = 0; i < lists.size(); ++i) {
-            reached[i] = reached[i] || gtk_widget_has_focus(lists[i]->GtkGetTreeView());
+            reached[i] = reached[i] || gtk_widget_has_focus(lists[i]->rowsWidget());
             EXPECT_FALSE(lists[i]->selectedIndex()) << "list " << i + 1 << " at press " << press;
         }
     }
@@ -303,7 +298,7 @@ TEST(RegisterSelect, FocusEnteringAListSelectsNothing)
 
     // The arrow keys still choose, as before.
     form.List1().SetFocus();
-    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(form.List1().GtkGetTreeView()); }));
+    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(form.List1().rowsWidget()); }));
     EXPECT_FALSE(form.List1().selectedIndex());
     keyboard.Char(WXK_DOWN);
     EXPECT_TRUE(waitUntil([&] { return form.List1().selectedIndex().has_value(); }));
@@ -363,10 +358,7 @@ TEST(RegisterLongItem, RowShowsTheStartAndTheItemStaysWhole)
     const std::string item = "http://a/" + std::string(1'000'000, 'x') + "日本";
     form.List1().append(item);
 
-    auto* model = static_cast<wxDataViewVirtualListModel*>(form.List1().GetModel());
-    wxVariant shown;
-    model->GetValue(shown, model->GetItem(0), 0);
-    const std::string text = shown.GetString().utf8_string();
+    const std::string text(rowsViewShownText(form.List1().rowsWidget(), 0));
     EXPECT_LT(text.size(), 10'000u);
     EXPECT_EQ(item.compare(0, text.size(), text), 0);
 
@@ -374,8 +366,7 @@ TEST(RegisterLongItem, RowShowsTheStartAndTheItemStaysWhole)
     // "日" at the cut: the row stops before it rather than inside it.
     const std::string cut = "ab" + std::string(4093, 'y') + "日本";
     form.List1().append(cut);
-    model->GetValue(shown, model->GetItem(1), 0);
-    EXPECT_EQ(shown.GetString().utf8_string(), cut.substr(0, 4095));
+    EXPECT_EQ(rowsViewShownText(form.List1().rowsWidget(), 1), cut.substr(0, 4095));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "shell/DesktopLocale.h"
 #include "shell/Pictures.h"
 #include "shell/Twips.h"
+#include "register/RowsView.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -146,20 +147,11 @@ Fit checkEveryTextShowsWhole(const char* fontName)
         }
 
         // A date fits the date list, and every list shows its rows whole.
-        GtkTreeView* dates = GTK_TREE_VIEW(form.List2().GtkGetTreeView());
-        GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(dates, 0)));
-        int dateWidth = 0;
-        gtk_cell_renderer_get_preferred_width(GTK_CELL_RENDERER(cells->data), GTK_WIDGET(dates),
-                                              nullptr, &dateWidth);
-        g_list_free(cells);
+        const int dateWidth = rowsViewTextWidth(form.List2().rowsWidget(), 0);
         EXPECT_LE(dateWidth, form.List2().GetClientSize().x) << form.List2().item(0) << " at " << font;
         fit.rowsShown = 1e9;
         for (ListBox* list : {&form.List1(), &form.List2(), &form.List3()}) {
-            GtkTreeView* tree = GTK_TREE_VIEW(list->GtkGetTreeView());
-            GtkTreePath* first = gtk_tree_path_new_first();
-            GdkRectangle row;
-            gtk_tree_view_get_background_area(tree, first, nullptr, &row);
-            gtk_tree_path_free(first);
+            const GdkRectangle row = rowsViewRowArea(list->rowsWidget(), 0);
             EXPECT_GE(row.height, form.client().GetTextExtent(form.Label3().GetLabel()).y);
             fit.rowsShown = std::min(fit.rowsShown, double(list->GetClientSize().y) / row.height);
         }
@@ -266,9 +258,9 @@ TEST(MainWindow, ScreenReadersHearEachBoxPickerAndListByItsLabel)
     const Case cases[] = {
         {&form.Label1(0), GTK_WIDGET(form.Text1().GetHandle()), "登録ＵＲＬまたはローカルパス"},
         {&form.Label2(0), GTK_WIDGET(form.Text3().GetHandle()), "タイトル"},
-        {&form.Label1(1), form.List1().GtkGetTreeView(), "登録ＵＲＬまたはローカルパス（選択）"},
-        {&form.Label3(), form.List2().GtkGetTreeView(), "登録日"},
-        {&form.Label2(1), form.List3().GtkGetTreeView(), "タイトル"},
+        {&form.Label1(1), form.List1().rowsWidget(), "登録ＵＲＬまたはローカルパス（選択）"},
+        {&form.Label3(), form.List2().rowsWidget(), "登録日"},
+        {&form.Label2(1), form.List3().rowsWidget(), "タイトル"},
         {nullptr, GTK_WIDGET(form.DTPicker1().GetTextCtrl()->GetHandle()), "登録日"},
     };
     for (const Case& c : cases) {

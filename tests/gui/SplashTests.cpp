@@ -76,7 +76,7 @@ TEST(Splash, TheMainWindowComesUpWithTheFocusOnTheAddressListAndNothingSelected)
     started.form->List1().append("http://a.example/");
     showMainWindow(*started.form);
     started.form->Raise();
-    EXPECT_TRUE(waitUntil([&] { return gtk_widget_has_focus(started.form->List1().GtkGetTreeView()); }));
+    EXPECT_TRUE(waitUntil([&] { return gtk_widget_has_focus(started.form->List1().rowsWidget()); }));
     EXPECT_FALSE(started.form->List1().selectedIndex());
 }
 

@@ -41,11 +41,11 @@ void press(wxButton& button)
 
 void selectRow(ListBox& list, std::size_t row)
 {
-    auto* model = static_cast<wxDataViewVirtualListModel*>(list.GetModel());
-    const wxDataViewItem item = model->GetItem(static_cast<unsigned int>(row));
-    list.Select(item);
-    // A programmatic selection raises no event of the view; a click would.
-    wxDataViewEvent event(wxEVT_DATAVIEW_SELECTION_CHANGED, &list, item);
+    list.select(row);
+    // A programmatic selection raises no event; a click would.
+    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
+    event.SetEventObject(&list);
+    event.SetInt(static_cast<int>(row));
     list.HandleWindowEvent(event);
 }
 
