@@ -115,6 +115,7 @@ public:
     // Every run of white space made one space: a title is one line.
     void text(std::string_view text) override
     {
+        if (!begun_) begun_ = !std::all_of(text.begin(), text.end(), isSpace);
         if (reading_ == Reading::nothing) return;
         for (const char c : text) {
             if (isSpace(c)) {

@@ -162,6 +162,7 @@ TEST(BookmarkImport, RefusesWhatIsNoBookmarkFile)
     for (const char* text : {"", "   \n", "root:x:0:0:root:/root:/bin/bash\n",
                              // A doctype counts only before everything else.
                              "<p><!DOCTYPE NETSCAPE-Bookmark-file-1><a href=\"https://late.example/\">x</a>",
+                             "text <!DOCTYPE NETSCAPE-Bookmark-file-1><a href=\"https://late.example/\">x</a>",
                              "<html><body><a href=\"https://loose.example/\">not in a list</a></body></html>",
                              "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"}) {
         EXPECT_FALSE(parseBookmarkFile(text)) << text;
