@@ -51,8 +51,21 @@ void appendJsonString(std::string& out, std::optional<std::string_view> text)
     }
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : *text) {
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        const char c = (*text)[i];
         const auto byte = static_cast<unsigned char>(c);
+        // C1 controls (U+0080 to U+009F) are escaped too: some terminals
+        // obey them, and the value stays the same.
+        if (byte == 0xC2 && i + 1 < text->size()) {
+            const auto next = static_cast<unsigned char>((*text)[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                out += "\\u00";
+                out += hex[next >> 4];
+                out += hex[next & 0xF];
+                ++i;
+                continue;
+            }
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

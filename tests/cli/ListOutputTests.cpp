@@ -83,9 +83,9 @@ TEST(ListTsv, EscapesTabsLineBreaksAndBackslashes)
 
 TEST(ListJson, EscapesAndMarksMissingCellsNull)
 {
-    EXPECT_EQ(jsonOf(lists({"q\"\\/\x01\x7f", "日本"}, {"2001/07/12"}, {"\t\n\r"})),
+    EXPECT_EQ(jsonOf(lists({"q\"\\/\x01\x7f", "日本"}, {"2001/07/12"}, {"\t\n\r\xC2\x9B\xC2\xA0"})),
               "[\n"
-              "  {\"number\": 1, \"date\": \"2001/07/12\", \"title\": \"\\t\\n\\r\", "
+              "  {\"number\": 1, \"date\": \"2001/07/12\", \"title\": \"\\t\\n\\r\\u009b\xC2\xA0\", "
               "\"address\": \"q\\\"\\\\/\\u0001\\u007f\"},\n"
               "  {\"number\": 2, \"date\": null, \"title\": null, \"address\": \"日本\"}\n"
               "]\n");
