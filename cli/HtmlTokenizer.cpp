@@ -161,14 +161,14 @@ private:
             at_ += 2;
             tag(true);
         } else if (rest.size() > 2 && rest[1] == '/' && rest[2] == '>') {
-            at_ += 3;
+            at_ += 3;  // "</>" is nothing at all
         } else if (rest.starts_with("<!--")) {
             comment();
         } else if (startsWithIgnoringCase(rest, "<!doctype")) {
             doctype();
         } else if (rest.starts_with("<!") || rest.starts_with("<?") || (rest.starts_with("</") && rest.size() > 2)) {
-            skipPast('>');  // a bogus comment
-        } else {
+            skipPast('>');  // CDATA, "<?xml ...>" and other such are comments in HTML
+        } else {  // a '<' that opens nothing is text
             handler_.text(rest.substr(0, 1));
             at_ += 1;
         }

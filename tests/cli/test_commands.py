@@ -225,6 +225,33 @@ class Importing(ProgramTest):
         self.assertEqual(result.stdout, "0 件のブックマークを追加しました。登録済みの 4 件は飛ばしました。"
                                         "アドレスのない 1 件は除きました\n")
 
+    def test_hostile_files_import_whole(self):
+        n = 100000
+        link = '<DT><A HREF="https://a.example/">a</A>\n'
+        folders = "".join(f"<DT><H3>f{i}</H3>\n<DL><p>\n" for i in range(n))
+        cases = [
+            ("nested inline", "<DL><DT><A HREF=\"https://a.example/\">" + "<b>" * n + "a" + "</b>" * n
+             + "</A></DL>", "a"),
+            ("attributes", "<DL><DT><A HREF=\"https://a.example/\""
+             + "".join(f" a{i}=1" for i in range(2 * n)) + ">a</A></DL>", "a"),
+            ("nested folders", "<DL><p>" + folders + link + "</DL><p>\n" * (n + 1),
+             "\u2026 / f99"),
+            ("nested lists", "<DL>" * n + link + "</DL>" * n, "a"),
+        ]
+        for name, body, title in cases:
+            with self.subTest(shape=name):
+                for data in DATA_FILES:
+                    if os.path.exists(self.path(data)):
+                        os.remove(self.path(data))
+                self.write("hostile.html", HEADER + body)
+                result = self.run_program("import", "--folders", "hostile.html", timeout=60)
+                self.assertEqual((result.returncode, result.stdout), (0, "added 1 bookmark\n"),
+                                 result.stderr)
+                rows = json.loads(self.run_program("list", "--json").stdout)
+                self.assertEqual(rows[0]["address"], "https://a.example/")
+                self.assertTrue(rows[0]["title"].startswith(title), rows[0]["title"][:40])
+                self.assertLess(len(rows[0]["title"]), 1100)
+
     def test_export_to_a_file_reads_back_through_import(self):
         self.write_register(["https://a.example/", "/tmp/x y.html"], ["09/13/2020", "07/12/2001"],
                             ["<a>", "x & y"])
