@@ -100,9 +100,10 @@ void CalendarPopup::close()
 void CalendarPopup::onKey(wxKeyEvent& event)
 {
     const bool control = event.GetModifiers() == wxMOD_CONTROL;
-    // Alt+Down dropped it down; Alt+Up or Alt+Down closes it again.
-    if (event.GetModifiers() == wxMOD_ALT &&
-        (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)) {
+    // Alt+Down or F4 dropped it down; Alt+Up, Alt+Down or F4 closes it.
+    if ((event.GetModifiers() == wxMOD_ALT &&
+         (event.GetKeyCode() == WXK_UP || event.GetKeyCode() == WXK_DOWN)) ||
+        (event.GetModifiers() == wxMOD_NONE && event.GetKeyCode() == WXK_F4)) {
         close();
         return;
     }

@@ -15,8 +15,8 @@ class DatePicker;
 // day cursor is the highlighted day: arrows move it a day or a week, Page
 // Up/Down a month, Ctrl+Page Up/Down a year (GTK's own Ctrl+arrows too),
 // Home and End to the month's ends, all within the picker's range. Return
-// or Space picks the day under the cursor; Escape closes and keeps the
-// date the picker had. A click picks a day at once, as ever.
+// or Space picks the day under the cursor; Escape (or Alt+Up, Alt+Down,
+// F4) closes and keeps the date the picker had. A click picks a day at once, as ever.
 //
 // Screen readers hear the calendar named by the day under its cursor,
 // "2001年7月12日", renamed as the cursor moves.

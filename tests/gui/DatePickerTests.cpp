@@ -10,15 +10,21 @@
 namespace parlune::test {
 namespace {
 
-// Counts the releases of keys in a window, so a test can wait until a
-// press has been handled, whether or not it changed anything.
+// Counts the releases of keys in the box and its calendar, so a test can
+// wait until a press has been handled, whether or not it changed anything
+// and wherever the keyboard went on the way.
 class KeyReleases {
 public:
-    explicit KeyReleases(wxWindow& window) : window_(window)
+    explicit KeyReleases(DatePicker& picker) : box_(picker), calendar_(picker.calendar())
     {
-        window_.Bind(wxEVT_KEY_UP, &KeyReleases::count, this);
+        box_.Bind(wxEVT_KEY_UP, &KeyReleases::count, this);
+        calendar_.Bind(wxEVT_KEY_UP, &KeyReleases::count, this);
     }
-    ~KeyReleases() { window_.Unbind(wxEVT_KEY_UP, &KeyReleases::count, this); }
+    ~KeyReleases()
+    {
+        box_.Unbind(wxEVT_KEY_UP, &KeyReleases::count, this);
+        calendar_.Unbind(wxEVT_KEY_UP, &KeyReleases::count, this);
+    }
     KeyReleases(const KeyReleases&) = delete;
     KeyReleases& operator=(const KeyReleases&) = delete;
 
@@ -36,7 +42,8 @@ private:
         ++released_;
         event.Skip();
     }
-    wxWindow& window_;
+    wxWindow& box_;
+    wxWindow& calendar_;
     int released_ = 0;
 };
 
@@ -207,7 +214,7 @@ TEST(DatePicker, CalendarCursorMovesByDayWeekMonthAndYearAndReturnPicksIt)
         {WXK_RIGHT, wxMOD_CONTROL, {2001, 10, 1}, "2001年10月1日"},  // GTK's own keys
         {WXK_UP, wxMOD_CONTROL, {2000, 10, 1}, "2000年10月1日"},
     };
-    KeyReleases keys(calendar);
+    KeyReleases keys(picker);
     for (const Step& step : steps) {
         ASSERT_TRUE(keys.press(step.key, step.modifiers)) << step.heard;
         EXPECT_EQ(calendarDate(calendar), step.cursor) << step.heard;
@@ -227,6 +234,13 @@ TEST(DatePicker, CalendarCursorMovesByDayWeekMonthAndYearAndReturnPicksIt)
     EXPECT_EQ(calendarDate(calendar), (CalendarDate{2000, 10, 1}));
     ASSERT_TRUE(keys.press(WXK_RIGHT));
     ASSERT_TRUE(keys.press(WXK_ESCAPE));
+    EXPECT_FALSE(picker.calendarShown());
+    EXPECT_EQ(shown(picker), "2000/10/01");
+
+    // Alt+Up closes it as Escape does.
+    ASSERT_TRUE(dropDown(picker));
+    ASSERT_TRUE(keys.press(WXK_LEFT));
+    ASSERT_TRUE(keys.press(WXK_UP, wxMOD_ALT));
     EXPECT_FALSE(picker.calendarShown());
     EXPECT_EQ(shown(picker), "2000/10/01");
 
@@ -256,7 +270,7 @@ TEST(DatePicker, CalendarCursorStaysWithinTheRange)
         {{1601, 1, 20}, WXK_PAGEUP, wxMOD_NONE, {1601, 1, 1}},
     };
     focus(*window.form, picker);
-    KeyReleases keys(picker.calendar());
+    KeyReleases keys(picker);
     for (const Case& c : cases) {
         picker.choose(c.start);
         ASSERT_TRUE(dropDown(picker));
@@ -265,6 +279,64 @@ TEST(DatePicker, CalendarCursorStaysWithinTheRange)
         ASSERT_TRUE(keys.press(WXK_RETURN));
         EXPECT_EQ(picker.date(), c.cursor);
     }
+}
+
+// The drop button takes room in the box: the longest date must still fit
+// beside it, at this desktop's font and at a large one.
+TEST(DatePicker, TheDateShowsWholeBesideTheDropButton)
+{
+    GtkSettings* settings = gtk_settings_get_default();
+    gchar* saved = nullptr;
+    g_object_get(settings, "gtk-font-name", &saved, nullptr);
+    for (const char* font : {static_cast<const char*>(nullptr), "Sans 16"}) {
+        if (font != nullptr)
+            g_object_set(settings, "gtk-font-name", font, nullptr);
+        for (const char* lang : {"en_US.UTF-8", "ja_JP.UTF-8", "de_DE.UTF-8"}) {
+            LocaleEnvironment environment(nullptr, nullptr, lang);
+            MainWindow window;
+            DatePicker& picker = window.form->DTPicker1();
+            picker.choose({2008, 12, 28});  // wide digits in every place
+            pumpEvents(std::chrono::milliseconds(50));
+            GtkEntry* entry = GTK_ENTRY(picker.GetHandle());
+            GdkRectangle textArea, icon;
+            gtk_entry_get_text_area(entry, &textArea);
+            gtk_entry_get_icon_area(entry, GTK_ENTRY_ICON_SECONDARY, &icon);
+            int textWidth = 0;
+            pango_layout_get_pixel_size(gtk_entry_get_layout(entry), &textWidth, nullptr);
+            EXPECT_LE(textWidth, textArea.width) << lang << " at " << (font ? font : "the desktop font");
+            EXPECT_LE(textArea.x + textArea.width, icon.x) << lang;
+            EXPECT_GT(icon.width, 0) << lang;
+        }
+    }
+    g_object_set(settings, "gtk-font-name", saved, nullptr);
+    g_free(saved);
+}
+
+// Clicks as the mouse makes them, at the drop button's place on the screen.
+TEST(DatePicker, AClickOnTheDropButtonDropsTheCalendarDownAndAnotherClosesIt)
+{
+    MainWindow window;
+    DatePicker& picker = window.form->DTPicker1();
+    focus(*window.form, picker);
+    GtkWidget* entry = GTK_WIDGET(picker.GetHandle());
+    GtkWidget* top = gtk_widget_get_toplevel(entry);
+    GdkRectangle icon;
+    gtk_entry_get_icon_area(GTK_ENTRY(entry), GTK_ENTRY_ICON_SECONDARY, &icon);
+    int x = 0, y = 0, originX = 0, originY = 0;
+    ASSERT_TRUE(gtk_widget_translate_coordinates(entry, top, icon.x + icon.width / 2,
+                                                 icon.y + icon.height / 2, &x, &y));
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(originX + x, originY + y);
+    mouse.MouseClick();
+    ASSERT_TRUE(waitUntil([&] { return picker.calendarShown(); }));
+    EXPECT_TRUE(waitUntil([&] { return gtk_widget_has_focus(GTK_WIDGET(picker.calendar().GetHandle())); }));
+    mouse.MouseClick();
+    EXPECT_TRUE(waitUntil([&] { return !picker.calendarShown(); }));
+    // A late reopening would show by now, after a key the box has handled.
+    KeyReleases keys(picker);
+    ASSERT_TRUE(keys.press(WXK_UP));
+    EXPECT_FALSE(picker.calendarShown());
 }
 
 // Through the toolkit's accessibility objects, as a screen reader meets
@@ -304,7 +376,7 @@ TEST(DatePicker, ScreenReadersHearADateEditorItsDropButtonAndTheCursorDay)
     AtkStateSet* states = atk_object_ref_state_set(calendarObject);
     EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_FOCUSED));
     g_object_unref(states);
-    KeyReleases keys(picker.calendar());
+    KeyReleases keys(picker);
     ASSERT_TRUE(keys.press(WXK_ESCAPE));
 }
 
