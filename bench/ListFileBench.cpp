@@ -279,11 +279,14 @@ void SaveMillion(benchmark::State& state)
     const parlune::BackupFolder backups(scratch.folder() / "backups");
     const NarrowCodePage codePage("UTF-8");
     auto save = [&](const Register& saved) {
-        for (std::size_t i = 0; i < dataFileNames.size(); ++i) {
-            const auto result = parlune::saveListFile(scratch.folder() / dataFileNames[i],
-                                                      saved.lists[i], codePage, backups);
-            if (!result.saved()) throw std::system_error(result.error);
-        }
+        const parlune::ListToSave files[] = {
+            {scratch.folder() / dataFileNames[0], saved.lists[0]},
+            {scratch.folder() / dataFileNames[1], saved.lists[1]},
+            {scratch.folder() / dataFileNames[2], saved.lists[2]},
+        };
+        const auto result = parlune::saveListFiles(files, codePage, backups,
+                                                   parlune::WhenOneFails::replaceThoseBefore);
+        if (!result.back().saved()) throw std::system_error(result.back().error);
     };
     save(registers[1]);
     double peak = 0;
