@@ -87,7 +87,7 @@ TEST_F(ScratchFolder, SaveWritesTheWindowsFormatAndSkipsUnchangedFiles)
     EXPECT_EQ(kept, (std::vector<std::string>{"\"a\"\r\n", "\"d\"\r\n"}));
 }
 
-// The third file cannot be replaced: the two already written are put back.
+// The third file cannot be written: the two before it are not replaced.
 TEST_F(ScratchFolder, FailedSaveLeavesEveryFileAsItWas)
 {
     write("wendle.data", "\"a\"\r\n");
