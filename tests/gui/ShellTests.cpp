@@ -274,6 +274,46 @@ TEST(MainWindow, ScreenReadersHearEachBoxPickerAndListByItsLabel)
     }
 }
 
+bool relatedToAnything(AtkObject* from, AtkRelationType type)
+{
+    AtkRelationSet* relations = atk_object_ref_relation_set(from);
+    const bool found = atk_relation_set_contains(relations, type);
+    g_object_unref(relations);
+    return found;
+}
+
+TEST(MainWindow, ScreenReadersTellTheThreeDeletesApartAndTakeTheFrameCaptionForTheFrame)
+{
+    MainWindow window;
+    Form1& form = *window.form;
+    struct Case {
+        wxButton& button;
+        const char* description;
+    };
+    const Case cases[] = {{form.Command10(), "登録日の選択行を削除"},
+                          {form.Command9(), "タイトルの選択行を削除"},
+                          {form.Command8(), "登録ＵＲＬの選択行を削除"}};
+    for (const Case& c : cases) {
+        AtkObject* button = gtk_widget_get_accessible(GTK_WIDGET(c.button.GetHandle()));
+        EXPECT_STREQ(atk_object_get_name(button), "選択削除");
+        EXPECT_STREQ(atk_object_get_description(button), c.description);
+    }
+
+    // The toolkit settles its tab order, and with it the mnemonic widgets,
+    // when idle.
+    pumpEvents(std::chrono::milliseconds(50));
+    AtkObject* frame = gtk_widget_get_accessible(GTK_WIDGET(form.Frame1().GetHandle()));
+    AtkObject* caption =
+        gtk_widget_get_accessible(gtk_frame_get_label_widget(GTK_FRAME(form.Frame1().GetHandle())));
+    EXPECT_STREQ(atk_object_get_name(caption), "Open");
+    EXPECT_TRUE(related(caption, ATK_RELATION_LABEL_FOR, frame));
+    EXPECT_TRUE(related(frame, ATK_RELATION_LABELLED_BY, caption));
+    // Erase follows the frame in the tab order.
+    AtkObject* erase = gtk_widget_get_accessible(GTK_WIDGET(form.Command6().GetHandle()));
+    EXPECT_FALSE(related(caption, ATK_RELATION_LABEL_FOR, erase));
+    EXPECT_FALSE(relatedToAnything(erase, ATK_RELATION_LABELLED_BY));
+}
+
 // A picture scaled up from its pixels repeats each of them in a square;
 // one drawn afresh at the larger size has edges finer than that.
 bool blownUpPixels(const wxImage& image, int factor)
