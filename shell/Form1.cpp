@@ -9,6 +9,7 @@
 #include "shell/AddressHolder.h"
 #include "shell/EventWiring.h"
 #include "shell/Pictures.h"
+#include "shell/TextBoxSelection.h"
 #include "shell/Twips.h"
 
 namespace parlune {
@@ -82,6 +83,7 @@ void Form1::createControls()
     command4_ = button(frame1_, wxString::FromUTF8("読込"), 240, 360, 1095, 495, true);
     command5_ = button(frame1_, wxString::FromUTF8("開く"), 240, 1080, 1095, 495, false);
     text1_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(240, 360), size(4575, 375));
+    selectOnlyWithTheFocus(*text1_);
     command1_ = button(p, wxString::FromUTF8("追加"), 7440, 360, 855, 375, false);
     command2_ = button(p, wxString::FromUTF8("保存"), 6600, 840, 1695, 375, false);
     command3_ = button(p, wxString::FromUTF8("終了"), 6960, 6240, 1095, 495, true);
@@ -101,6 +103,7 @@ void Form1::createControls()
     dtPicker1_->SetSize(pickerSize);
     label2_[0] = label(wxString::FromUTF8("タイトル"), 240, 840);
     text3_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(240, 1080), size(1575, 375));
+    selectOnlyWithTheFocus(*text3_);
     list3_ = new ListBox(p, wxID_ANY, at(1320, 5640), size(1455, 1470));
     label1_[1] = label(wxString::FromUTF8(addressListHeading), 2880, 5400);
     label2_[1] = label(wxString::FromUTF8("タイトル"), 1440, 5400);
