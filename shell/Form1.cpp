@@ -31,7 +31,7 @@ const char* const addressListHeading = "登録ＵＲＬまたはローカルパ�
 Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
     : wxFrame(nullptr, wxID_ANY, "Parlune Ver1.0", wxDefaultPosition, wxDefaultSize, windowStyle)
     , client_(new wxPanel(this))
-    , layoutScale_(parlune::layoutScale(*client_, wxString::FromUTF8(addressListHeading)))
+    , layout_(fitLayout(*client_, wxString::FromUTF8(addressListHeading)))
     , commonDialog1_(std::move(commonDialog))
     , showError_([this](const wxString& message) {
         wxMessageBox(message, "Parlune", wxOK | wxICON_ERROR, this);
@@ -39,18 +39,26 @@ Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
 {
     SetIcons(windowIcons());
     client_->SetBackgroundColour(windowGreen);
+    // Set on the panel before the controls, so that each of them takes it.
+    if (layout_.font.IsOk())
+        client_->SetFont(layout_.font);
     createControls();
     setTabOrder();
     nameControlsForScreenReaders(*this);
-    SetClientSize(twipsSize(this, 8415, 7320, layoutScale_));
+    SetClientSize(twipsSize(this, 8415, 7320, layout_.scale));
     Centre();
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            fitLabelsToCaptions();
+    });
     wireEvents(*this);
 }
 
 void Form1::createControls()
 {
     wxWindow* const p = client_;
-    const double scale = layoutScale_;
+    const double scale = layout_.scale;
     const auto at = [p, scale](int left, int top) { return twipsPoint(p, left, top, scale); };
     const auto size = [p, scale](int width, int height) {
         return twipsSize(p, width, height, scale);
@@ -116,6 +124,16 @@ void Form1::createControls()
                            static_cast<int>(std::lround(480 * scale / 15.0)));
     image1_ = new wxStaticBitmap(p, wxID_ANY, housePicture(imageSize), at(7320, 3000),
                                  size(480, 480));
+}
+
+// A label takes its caption's size when it is made, but GTK measures it in
+// a font set on it only once the window is shown: size it again then.
+void Form1::fitLabelsToCaptions()
+{
+    for (wxStaticText* label : {label1_[0], label1_[1], label2_[0], label2_[1], label3_}) {
+        label->InvalidateBestSize();
+        label->SetSize(label->GetBestSize());
+    }
 }
 
 void Form1::setTabOrder()

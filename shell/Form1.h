@@ -16,6 +16,7 @@
 #include "browser/FileDialog.h"
 #include "register/ListBox.h"
 #include "shell/DatePicker.h"
+#include "shell/Twips.h"
 
 namespace parlune {
 
@@ -59,7 +60,7 @@ public:
 
     wxPanel& client() const { return *client_; }
     // How much the layout is grown for the desktop font (1 as drawn).
-    double layoutScale() const { return layoutScale_; }
+    double layoutScale() const { return layout_.scale; }
 
     // Tells the user of a failure they must know about, once, in a message
     // box; tests put a recorder in its place.
@@ -69,9 +70,10 @@ public:
 private:
     void createControls();
     void setTabOrder();
+    void fitLabelsToCaptions();
 
     wxPanel* client_;
-    double layoutScale_;
+    const LayoutFit layout_;
     std::array<wxStaticText*, 2> label1_{};
     std::array<wxStaticText*, 2> label2_{};
     wxStaticText* label3_ = nullptr;

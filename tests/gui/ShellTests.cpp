@@ -13,7 +13,7 @@
 #include "shell/DesktopLocale.h"
 #include "shell/Pictures.h"
 #include "shell/Twips.h"
-#include "register/RowsView.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {
@@ -86,88 +86,11 @@ TEST(MainWindow, CaptionsAndPlacesFollowTheLayout)
     EXPECT_FALSE(form.HasFlag(wxMAXIMIZE_BOX));
 }
 
-// What the toolkit needs to show a control's text whole.
-wxSize gtkMinimum(GtkWidget* widget)
-{
-    int width = 0, height = 0;
-    gtk_widget_get_preferred_width(widget, &width, nullptr);
-    gtk_widget_get_preferred_height(widget, &height, nullptr);
-    return {width, height};
-}
-
-struct Fit {
-    double scale;
-    wxSize client;
-    double rowsShown;  // the fewest of the three lists
-};
-
-// Builds the main window at the desktop font given (null for this
-// machine's own) and checks that no text of it is clipped.
-Fit checkEveryTextShowsWhole(const char* fontName)
-{
-    GtkSettings* settings = gtk_settings_get_default();
-    gchar* saved = nullptr;
-    g_object_get(settings, "gtk-font-name", &saved, nullptr);
-    if (fontName != nullptr)
-        g_object_set(settings, "gtk-font-name", fontName, nullptr);
-    Fit fit{};
-    {
-        LocaleEnvironment american(nullptr, nullptr, "en_US.UTF-8");  // the widest date
-        TemporaryCurrentDirectory empty;
-        MainWindow window;
-        Form1& form = *window.form;
-        press(form.Command4());
-        for (int i = 0; i < 12; ++i)
-            press(form.Command1());
-        pumpEvents(std::chrono::milliseconds(100));
-        const std::string font = fontName ? fontName : "the default font";
-
-        const std::pair<wxStaticText*, wxWindow*> labelOver[] = {
-            {&form.Label1(0), &form.Text1()}, {&form.Label2(0), &form.Text3()},
-            {&form.Label3(), &form.List2()},  {&form.Label2(1), &form.List3()},
-            {&form.Label1(1), &form.List1()}};
-        for (const auto& [label, control] : labelOver) {
-            EXPECT_LE(label->GetRect().GetBottom(), control->GetRect().GetTop())
-                << label->GetLabel() << " at " << font;
-            EXPECT_GE(label->GetSize().y, form.client().GetTextExtent(label->GetLabel()).y);
-        }
-        for (wxButton* button : {&form.Command1(), &form.Command2(), &form.Command3(),
-                                 &form.Command4(), &form.Command5(), &form.Command6(),
-                                 &form.Command7(), &form.Command8(), &form.Command9(),
-                                 &form.Command10()}) {
-            const wxSize needed = gtkMinimum(GTK_WIDGET(button->GetHandle()));
-            EXPECT_GE(button->GetSize().x, needed.x) << button->GetLabel() << " at " << font;
-            EXPECT_GE(button->GetSize().y, needed.y) << button->GetLabel() << " at " << font;
-        }
-        for (wxWindow* box : {static_cast<wxWindow*>(&form.Text1()),
-                              static_cast<wxWindow*>(&form.Text3()),
-                              static_cast<wxWindow*>(form.DTPicker1().GetTextCtrl())}) {
-            EXPECT_GE(box->GetSize().y, gtkMinimum(GTK_WIDGET(box->GetHandle())).y)
-                << box->GetClassInfo()->GetClassName() << " at " << font;
-        }
-
-        // A date fits the date list, and every list shows its rows whole.
-        const int dateWidth = rowsViewTextWidth(form.List2().rowsWidget(), 0);
-        EXPECT_LE(dateWidth, form.List2().GetClientSize().x) << form.List2().item(0) << " at " << font;
-        fit.rowsShown = 1e9;
-        for (ListBox* list : {&form.List1(), &form.List2(), &form.List3()}) {
-            const GdkRectangle row = rowsViewRowArea(list->rowsWidget(), 0);
-            EXPECT_GE(row.height, form.client().GetTextExtent(form.Label3().GetLabel()).y);
-            fit.rowsShown = std::min(fit.rowsShown, double(list->GetClientSize().y) / row.height);
-        }
-        fit.scale = form.layoutScale();
-        fit.client = form.GetClientSize();
-    }
-    g_object_set(settings, "gtk-font-name", saved, nullptr);
-    g_free(saved);
-    return fit;
-}
-
 TEST(MainWindow, EveryTextShowsWholeAtTheDesktopFontAndALargeOne)
 {
-    const Fit ordinary = checkEveryTextShowsWhole(nullptr);
+    const TextFit ordinary = checkEveryTextShowsWhole(nullptr);
     EXPECT_GE(ordinary.rowsShown, 6.0);
-    const Fit large = checkEveryTextShowsWhole("Sans 16");
+    const TextFit large = checkEveryTextShowsWhole("Sans 16");
     EXPECT_GT(large.client.x, ordinary.client.x);
     EXPECT_GT(large.client.y, ordinary.client.y);
 }
