@@ -47,6 +47,7 @@ Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
     nameControlsForScreenReaders(*this);
     SetClientSize(twipsSize(this, 8415, 7320, layout_.scale));
     Centre();
+    Bind(wxEVT_SIZE, &Form1::centreWithFrame, this);
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
         event.Skip();
         if (event.IsShown())
@@ -134,6 +135,19 @@ void Form1::fitLabelsToCaptions()
         label->InvalidateBestSize();
         label->SetSize(label->GetBestSize());
     }
+}
+
+// Until the window manager has framed the window, its size is the client
+// area's, and a window centred by that comes out half a title bar low. The
+// toolkit learns the frame before it maps the window, and tells of it as a
+// change of size: centre once more then, frame and all.
+void Form1::centreWithFrame(wxSizeEvent& event)
+{
+    event.Skip();
+    if (GetSize() == GetClientSize())
+        return;
+    Unbind(wxEVT_SIZE, &Form1::centreWithFrame, this);
+    Centre();
 }
 
 void Form1::setTabOrder()

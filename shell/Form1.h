@@ -71,6 +71,7 @@ private:
     void createControls();
     void setTabOrder();
     void fitLabelsToCaptions();
+    void centreWithFrame(wxSizeEvent& event);
 
     wxPanel* client_;
     const LayoutFit layout_;

@@ -11,6 +11,31 @@
 namespace parlune::test {
 namespace {
 
+// First in this program, so that its first window is the first that the
+// window manager frames: the toolkit knows that frame only once it is there.
+TEST(SmallScreen, MainWindowIsCentredFrameAndAll)
+{
+    ASSERT_TRUE(windowManagerRuns()) << "run under a window manager (on_desktop.sh)";
+    for (const char* window : {"the first window", "the next one"}) {
+        MainWindow main;
+        Form1& form = *main.form;
+        ASSERT_TRUE(waitUntilFramed(form)) << window;
+        const auto offCentre = [&form] {
+            const GdkRectangle frame = frameOnScreen(form);
+            const GdkRectangle area = workAreaAround(form);
+            return wxPoint((2 * frame.x + frame.width) - (2 * area.x + area.width),
+                           (2 * frame.y + frame.height) - (2 * area.y + area.height)) / 2;
+        };
+        waitUntil([&] {
+            const wxPoint off = offCentre();
+            return std::abs(off.x) <= 1 && std::abs(off.y) <= 1;
+        });
+        const wxPoint off = offCentre();
+        EXPECT_LE(std::abs(off.x), 1) << window;
+        EXPECT_LE(std::abs(off.y), 1) << window;
+    }
+}
+
 TEST(SmallScreen, EveryTextShowsWholeAndTheWindowFitsAtAnyDesktopFont)
 {
     GdkRectangle screen{};
