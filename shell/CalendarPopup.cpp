@@ -53,6 +53,10 @@ CalendarPopup::CalendarPopup(DatePicker& picker, std::string localeName)
     calendar_->SetDateRange(toDateTime(DatePicker::lowest), toDateTime(DatePicker::highest));
 #ifdef __WXGTK__
     hideOwnFocusRing(*calendar_);
+    // GTK's calendar tells a screen reader nothing but its role.
+    atk_object_set_description(
+        gtk_widget_get_accessible(GTK_WIDGET(calendar_->GetHandle())),
+        "矢印キーで日を、Page Up・Page Down で月を、Ctrl を添えて年を移し、Enter で選びます");
 #endif
     // Only the mouse changes the toolkit's selection; the keys set it
     // without an event.

@@ -373,6 +373,10 @@ TEST(DatePicker, ScreenReadersHearADateEditorItsDropButtonAndTheCursorDay)
     AtkObject* calendarObject = gtk_widget_get_accessible(calendar);
     EXPECT_EQ(atk_object_get_role(calendarObject), ATK_ROLE_CALENDAR);
     EXPECT_STREQ(atk_object_get_name(calendarObject), "2001年7月12日");
+    // Its keys are told, since GTK's calendar says nothing of them.
+    const char* help = atk_object_get_description(calendarObject);
+    ASSERT_NE(help, nullptr);
+    EXPECT_NE(std::string(help).find("Page Up"), std::string::npos) << help;
     AtkStateSet* states = atk_object_ref_state_set(calendarObject);
     EXPECT_TRUE(atk_state_set_contains_state(states, ATK_STATE_FOCUSED));
     g_object_unref(states);
