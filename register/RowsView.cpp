@@ -345,7 +345,8 @@ gboolean rowsViewDraw(GtkWidget* view, cairo_t* cr)
         else if (!rows.cursor)
             gtk_render_focus(style, cr, 0, 0, width, height);
     }
-    return TRUE;
+    // Handlers connected after the view's own still draw over it.
+    return FALSE;
 }
 
 gboolean rowsViewButtonPress(GtkWidget* view, GdkEventButton* event)
