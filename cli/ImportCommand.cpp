@@ -62,6 +62,8 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
         ++added;
     }
     if (added > 0) folder.save(lists);
+    // Let go before the report, which may wait on a full pipe.
+    folder.unlock();
 
     std::string report = format(trn("added %zu bookmark", "added %zu bookmarks", added), added);
     if (options.skipExisting)

@@ -44,6 +44,7 @@ public:
     // naming the other when it does not end. Taken before load() when the
     // lists read are saved again.
     void lock();
+    void unlock() { lock_.reset(); }
 
     // A missing file is an empty list, as for Load in the window; one that
     // is there but cannot be read is an error.
