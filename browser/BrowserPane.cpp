@@ -56,6 +56,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
     : view_(makeView(parent, position, size))
     , webProcessGuard_(engine())
     , scriptDialogs_(engine(), view_)
+    , printing_(engine())
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     giveViewItsOwnWindow(engine());
@@ -90,6 +91,7 @@ WebKitWebView* BrowserPane::engine() const
 void BrowserPane::navigate(const wxString& address)
 {
     scriptDialogs_.leavePage();
+    printing_.leavePage();
     webProcessGuard_.load([this, address] {
         if (isScriptAddress(address))
             view_->SetPage(wxString::FromUTF8(scriptNotRunPage), "");

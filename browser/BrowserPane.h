@@ -7,6 +7,7 @@
 
 #include "browser/LoadFailures.h"
 #include "browser/MemoryWatch.h"
+#include "browser/PanePrinting.h"
 #include "browser/SaveDialog.h"
 #include "browser/ScriptDialogs.h"
 #include "browser/WebProcessGuard.h"
@@ -54,6 +55,7 @@ private:
     ScriptDialogs scriptDialogs_;
     LoadFailures loadFailures_{engine()};
     MemoryWatch memoryWatch_{engine(), [this] { loadFailures_.endForMemory(); }};
+    PanePrinting printing_;
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 
