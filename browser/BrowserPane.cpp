@@ -57,6 +57,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
     , webProcessGuard_(engine())
     , scriptDialogs_(engine(), view_)
     , printing_(engine())
+    , downloadGate_(engine())
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     giveViewItsOwnWindow(engine());
@@ -101,6 +102,7 @@ void BrowserPane::navigate(const wxString& address)
         else
             view_->LoadURL(paneAddress(address));
     });
+    downloadGate_.opened();
 }
 
 }  // namespace parlune

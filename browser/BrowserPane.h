@@ -5,6 +5,7 @@
 #include <wx/string.h>
 #include <wx/gdicmn.h>
 
+#include "browser/DownloadGate.h"
 #include "browser/LoadFailures.h"
 #include "browser/MemoryWatch.h"
 #include "browser/PanePrinting.h"
@@ -40,6 +41,8 @@ public:
     // Where a page's download may go is asked here; tests put a fake in its place.
     SaveDialog& saveDialog() const { return *saveDialog_; }
     void setSaveDialog(std::unique_ptr<SaveDialog> dialog) { saveDialog_ = std::move(dialog); }
+    // Which of the page's downloads may ask at all.
+    DownloadGate& downloadGate() { return downloadGate_; }
 
     ScriptDialogs& scriptDialogs() { return scriptDialogs_; }
 
@@ -56,6 +59,7 @@ private:
     LoadFailures loadFailures_{engine()};
     MemoryWatch memoryWatch_{engine(), [this] { loadFailures_.endForMemory(); }};
     PanePrinting printing_;
+    DownloadGate downloadGate_;
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 

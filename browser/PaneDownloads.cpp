@@ -33,10 +33,16 @@ BrowserPane* paneOf(WebKitDownload* download)
     return view ? BrowserPane::of(view) : nullptr;
 }
 
+const char* addressOf(WebKitDownload* download)
+{
+    return webkit_uri_request_get_uri(webkit_download_get_request(download));
+}
+
 void askWhereToSave(BrowserPane& pane, const DownloadRef& download, const wxString& fileName)
 {
     const std::optional<wxString> chosen =
         pane.saveDialog().choose(&pane.view(), downloadFolder(), fileName);
+    pane.downloadGate().answered(chosen.has_value());
     if (!chosen) {
         webkit_download_cancel(download.get());
         return;
@@ -55,7 +61,7 @@ void askWhereToSave(BrowserPane& pane, const DownloadRef& download, const wxStri
 gboolean decideDestination(WebKitDownload* download, gchar* suggestedName, gpointer)
 {
     BrowserPane* pane = paneOf(download);
-    if (!pane) {
+    if (!pane || !pane->downloadGate().mayAsk(addressOf(download))) {
         webkit_download_cancel(download);
         return TRUE;
     }
@@ -77,15 +83,21 @@ void reportFailure(WebKitDownload* download, GError* error, gpointer)
         return;
     const char* uri = webkit_download_get_destination(download);
     const GChars path(uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr);
-    const wxString shown = path ? wxString(path.get(), wxConvFile)
-                                : wxString::FromUTF8(webkit_uri_request_get_uri(
-                                      webkit_download_get_request(download)));
+    const wxString shown =
+        path ? wxString(path.get(), wxConvFile) : wxString::FromUTF8(addressOf(download));
     form->showError(wxString::Format(wxString::FromUTF8("「%s」をダウンロードできませんでした。\n%s"),
                                      shown, wxString::FromUTF8(error->message)));
 }
 
 void watchDownload(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
+    // Cancelled before a byte of it is fetched where the page may download
+    // no more.
+    BrowserPane* pane = paneOf(download);
+    if (pane && !pane->downloadGate().mayStart(addressOf(download))) {
+        webkit_download_cancel(download);
+        return;
+    }
     g_signal_connect(download, "decide-destination", G_CALLBACK(decideDestination), nullptr);
     g_signal_connect(download, "failed", G_CALLBACK(reportFailure), nullptr);
 }

@@ -7,7 +7,7 @@ namespace parlune {
 std::optional<wxString> ToolkitSaveDialog::choose(wxWindow* parent, const wxString& folder,
                                                   const wxString& fileName)
 {
-    wxFileDialog dialog(parent, wxFileSelectorPromptStr, folder, fileName,
+    wxFileDialog dialog(parent, wxString::FromUTF8("ダウンロードの保存先"), folder, fileName,
                         wxFileSelectorDefaultWildcardStr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;

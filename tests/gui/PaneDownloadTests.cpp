@@ -1,10 +1,14 @@
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <webkit2/webkit2.h>
 #include <wx/webview.h>
 
 #include "browser/PaneDownloads.h"
@@ -17,7 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Runs the event loop as a modal dialog does, inside the handler that
+// showed it, until the condition holds or the time is up.
+void runModalUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // Answers the save dialog as the test says and remembers what it was asked.
+// While it is "open" the event loop runs on, as under the real dialog.
 class FakeSaveDialog final : public SaveDialog {
 public:
     struct Question {
@@ -27,10 +45,70 @@ public:
     std::optional<wxString> choose(wxWindow*, const wxString& folder, const wxString& fileName) override
     {
         asked.push_back({folder, fileName});
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        if (holdOpenUntil)
+            runModalUntil(holdOpenUntil);
+        --open;
         return answer;
     }
     std::vector<Question> asked;
     std::optional<wxString> answer;  // nothing: the user cancels
+    std::function<bool()> holdOpenUntil;
+    int open = 0;
+    int mostOpen = 0;
+};
+
+// Every download the engine starts while it lives, and how each ended.
+class DownloadSpy {
+public:
+    DownloadSpy()
+        : context_(webkit_web_context_get_default())
+        , handler_(g_signal_connect(context_, "download-started", G_CALLBACK(noteStarted), this))
+    {
+    }
+    ~DownloadSpy()
+    {
+        g_signal_handler_disconnect(context_, handler_);
+        for (Watched& w : downloads_) {
+            g_signal_handler_disconnect(w.download, w.failedHandler);
+            g_signal_handler_disconnect(w.download, w.finishedHandler);
+            g_object_unref(w.download);
+        }
+    }
+    DownloadSpy(const DownloadSpy&) = delete;
+    DownloadSpy& operator=(const DownloadSpy&) = delete;
+
+    std::size_t started() const { return downloads_.size(); }
+    std::size_t running() const { return downloads_.size() - ended_; }
+    std::size_t cancelled() const { return cancelled_; }
+
+private:
+    struct Watched {
+        WebKitDownload* download;
+        gulong failedHandler;
+        gulong finishedHandler;
+    };
+    static void noteStarted(WebKitWebContext*, WebKitDownload* download, DownloadSpy* spy)
+    {
+        spy->downloads_.push_back(
+            {static_cast<WebKitDownload*>(g_object_ref(download)),
+             g_signal_connect(download, "failed", G_CALLBACK(noteFailed), spy),
+             g_signal_connect(download, "finished", G_CALLBACK(noteFinished), spy)});
+    }
+    static void noteFailed(WebKitDownload*, GError* error, DownloadSpy* spy)
+    {
+        if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
+            ++spy->cancelled_;
+    }
+    // Comes after "failed" too.
+    static void noteFinished(WebKitDownload*, DownloadSpy* spy) { ++spy->ended_; }
+
+    WebKitWebContext* context_;
+    gulong handler_;
+    std::vector<Watched> downloads_;
+    std::size_t cancelled_ = 0;
+    std::size_t ended_ = 0;
 };
 
 std::string contentsOf(const fs::path& path)
@@ -61,6 +139,36 @@ std::string clickingPage(const std::string& fileName, const std::string& href)
 
 constexpr const char* pageBytes = "bytes from the page\r\n";
 
+// A page that starts a download every 100 ms and counts its tries in its
+// title, under a link of the user's own that covers the whole page.
+struct Flood {
+    const char* kind;
+    const char* startOne;  // script, with n the number of the try
+};
+const Flood floods[] = {
+    {"an attachment in an iframe",
+     "const f = document.createElement('iframe'); f.src = '/attachment?' + n;"
+     "document.querySelectorAll('iframe').forEach(old => old.remove());"
+     "document.body.appendChild(f);"},
+    {"a download link to a file", "download('/bytes');"},
+    {"a data: address", "download('data:application/octet-stream,flood%20' + n);"},
+    {"a blob: address", "download(URL.createObjectURL(new Blob(['flood ' + n])));"},
+};
+
+std::string floodPage(const Flood& flood)
+{
+    return std::string("<!DOCTYPE html><title>Tried 0</title><body style='margin:0'>"
+                       "<a href='/clicked.bin' download='clicked.bin'"
+                       " style='position:fixed; inset:0'>save</a><script>"
+                       "function download(href) {"
+                       "  const a = document.createElement('a'); a.download = 'flood.bin'; a.href = href;"
+                       "  document.body.appendChild(a); a.click(); a.remove();"
+                       "}"
+                       "let n = 0;"
+                       "setInterval(() => { ++n; ") +
+           flood.startOne + " document.title = 'Tried ' + n; }, 100);</script></body>";
+}
+
 // A loaded register in the current directory, a page server and the fake
 // dialog in the pane's hands.
 struct DownloadWindow {
@@ -73,6 +181,9 @@ struct DownloadWindow {
         window.form->WebBrowser1().setSaveDialog(std::move(fake));
         window.form->setErrorDisplay([this](const wxString& message) { errors.push_back(message); });
         server.serve("/bytes", {pageBytes, "application/octet-stream", ""});
+        server.serve("/clicked.bin", {pageBytes, "application/octet-stream", ""});
+        server.serve("/attachment", {pageBytes, "application/octet-stream",
+                                     "Content-Disposition: attachment; filename=\"flood.bin\"\r\n"});
     }
     Form1& form() const { return *window.form; }
 
@@ -92,6 +203,31 @@ struct DownloadWindow {
         const std::string path = "/click-" + std::to_string(++pages) + ".html";
         server.serve(path, {clickingPage(fileName, "/bytes")});
         open(server.url(path));
+    }
+
+    void openFlood(const Flood& flood)
+    {
+        const std::string path = "/flood-" + std::to_string(++pages) + ".html";
+        server.serve(path, {floodPage(flood)});
+        open(server.url(path));
+    }
+
+    // How often the flooding page has tried so far.
+    int tries() const
+    {
+        const std::string title = form().WebBrowser1().view().GetCurrentTitle().utf8_string();
+        return title.rfind("Tried ", 0) == 0 ? std::atoi(title.c_str() + 6) : 0;
+    }
+
+    // A real click of the mouse in the middle of the pane, through the X
+    // server, so that the engine counts it as the user's.
+    void clickPane() const
+    {
+        wxWebView& view = form().WebBrowser1().view();
+        const wxPoint at = view.GetScreenPosition() + view.GetSize() / 2;
+        const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " +
+                                  std::to_string(at.y) + " click 1";
+        ASSERT_EQ(std::system(click.c_str()), 0) << click;
     }
 
     void expectRegisterKept() const
@@ -236,6 +372,80 @@ TEST(PaneDownloads, ADownloadThatCannotBeWrittenIsReportedOnceByName)
     w.open(w.server.url("/after.html"));
     wxWebView& view = w.form().WebBrowser1().view();
     EXPECT_TRUE(waitUntil([&] { return view.GetCurrentTitle() == "After"; }));
+}
+
+TEST(PaneDownloads, AFloodingPageShowsOneSaveDialogAndNoMoreOnceTheUserCancels)
+{
+    DownloadWindow w;
+    DownloadSpy spy;
+    // One page after another in the same pane: each Open lets its page ask again.
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.kind);
+        const std::size_t asked = w.dialog->asked.size();
+        // The page goes on trying while the dialog is open.
+        int triesAtDialog = -1;
+        w.dialog->holdOpenUntil = [&] {
+            if (triesAtDialog < 0)
+                triesAtDialog = w.tries();
+            return w.tries() >= triesAtDialog + 5;
+        };
+        w.openFlood(flood);
+        ASSERT_TRUE(waitUntil([&] { return w.dialog->asked.size() == asked + 1 && w.dialog->open == 0; }))
+            << "shown " << w.dialog->asked.size() - asked << ", at most " << w.dialog->mostOpen << " at once";
+        EXPECT_EQ(w.dialog->mostOpen, 1);
+        EXPECT_EQ(w.dialog->asked.back().fileName, "flood.bin");
+
+        // The page's further tries reach the engine and end there.
+        const int triesAtCancel = w.tries();
+        const std::size_t startedAtCancel = spy.started();
+        ASSERT_TRUE(waitUntil([&] {
+            return w.tries() >= triesAtCancel + 10 && spy.started() >= startedAtCancel + 5 &&
+                   spy.running() == 0;
+        })) << "tries " << w.tries() << ", downloads " << spy.started() << ", running " << spy.running();
+        EXPECT_EQ(w.dialog->asked.size(), asked + 1);
+        EXPECT_EQ(spy.cancelled(), spy.started());
+    }
+    w.expectRegisterKept();
+    EXPECT_TRUE(w.errors.empty());
+}
+
+TEST(PaneDownloads, AClickInThePageStillAsksAfterTheUserCancelledItsFlood)
+{
+    DownloadWindow w;
+    w.openFlood(floods[1]);
+    ASSERT_TRUE(waitUntil([&] { return w.dialog->asked.size() == 1; }));
+    const int triesAtCancel = w.tries();
+    ASSERT_TRUE(waitUntil([&] { return w.tries() >= triesAtCancel + 3; }));
+
+    w.clickPane();
+    ASSERT_TRUE(waitUntil([&] { return w.dialog->asked.size() == 2; }));
+    EXPECT_EQ(w.dialog->asked.back().fileName, "clicked.bin");
+    // The click let its own download through, not the flood behind it.
+    const int triesAtClick = w.tries();
+    ASSERT_TRUE(waitUntil([&] { return w.tries() >= triesAtClick + 10; }));
+    EXPECT_EQ(w.dialog->asked.size(), 2u);
+
+    // Open of a download's own address asks, while the page is still there.
+    w.server.serve("/direct", {pageBytes, "application/octet-stream",
+                               "Content-Disposition: attachment; filename=\"direct.bin\"\r\n"});
+    w.open(w.server.url("/direct"));
+    ASSERT_TRUE(waitUntil([&] { return w.dialog->asked.size() == 3; }));
+    EXPECT_EQ(w.dialog->asked.back().fileName, "direct.bin");
+    // That Open brought no page, so the one left behind still may not flood.
+    const int triesAtDirect = w.tries();
+    ASSERT_TRUE(waitUntil([&] { return w.tries() >= triesAtDirect + 10; }));
+    EXPECT_EQ(w.dialog->asked.size(), 3u);
+
+    // The next page asks when its link is clicked.
+    w.server.serve("/link.html", {"<!DOCTYPE html><title>Link</title><body style='margin:0'>"
+                                  "<a href='/bytes' download='next.bin' style='position:fixed; inset:0'>"
+                                  "save</a></body>"});
+    w.open(w.server.url("/link.html"));
+    wxWebView& view = w.form().WebBrowser1().view();
+    ASSERT_TRUE(waitUntil([&] { return !view.IsBusy() && view.GetCurrentTitle() == "Link"; }));
+    w.clickPane();
+    ASSERT_TRUE(waitUntil([&] { return w.dialog->asked.size() == 4; }));
+    EXPECT_EQ(w.dialog->asked.back().fileName, "next.bin");
 }
 
 }  // namespace
