@@ -1,6 +1,8 @@
 #include "browser/LoadFailures.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -9,6 +11,8 @@
 
 namespace parlune {
 namespace {
+
+constexpr std::string_view blankPage = "about:blank";
 
 void show(WebKitWebView* view, const std::string& page, const char* address)
 {
@@ -93,6 +97,7 @@ LoadFailures::LoadFailures(WebKitWebView* view)
     , certificateHandler_(g_signal_connect(view, "load-failed-with-tls-errors",
                                            G_CALLBACK(certificateFailed), this))
     , endedHandler_(g_signal_connect(view, "web-process-terminated", G_CALLBACK(processEnded), this))
+    , loadHandler_(g_signal_connect(view, "load-changed", G_CALLBACK(loadChanged), this))
 {
 }
 
@@ -101,6 +106,7 @@ LoadFailures::~LoadFailures()
     g_signal_handler_disconnect(view_, failedHandler_);
     g_signal_handler_disconnect(view_, certificateHandler_);
     g_signal_handler_disconnect(view_, endedHandler_);
+    g_signal_handler_disconnect(view_, loadHandler_);
 }
 
 void LoadFailures::endForMemory()
@@ -129,6 +135,21 @@ int LoadFailures::certificateFailed(WebKitWebView* view, const char* uri, void*,
     return TRUE;
 }
 
+// An address on a port the engine refuses fails with no error: the engine
+// shows a blank page in its place instead.
+void LoadFailures::loadChanged(WebKitWebView* view, int event, LoadFailures* failures)
+{
+    const char* uri = webkit_web_view_get_uri(view);
+    const std::string_view now = uri ? uri : "";
+    if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+        failures->started_ = now;
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        const std::string started = std::exchange(failures->started_, std::string());
+        if (now == blankPage && !started.empty() && started != blankPage)
+            show(view, failurePage(PaneFailure::RestrictedPort, started), started.c_str());
+    }
+}
+
 void LoadFailures::processEnded(WebKitWebView* view, int reason, LoadFailures* failures)
 {
     const bool forMemory = failures->endingForMemory_ || reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT;
@@ -140,7 +161,7 @@ void LoadFailures::processEnded(WebKitWebView* view, int reason, LoadFailures* f
     const char* uri = webkit_web_view_get_uri(view);
     const std::string address = uri ? uri : "";
     show(view, failurePage(forMemory ? PaneFailure::TooMuchMemory : PaneFailure::ProcessEnded, address),
-         address.empty() ? "about:blank" : address.c_str());
+         address.empty() ? blankPage.data() : address.c_str());
 }
 
 }  // namespace parlune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _GError GError;
@@ -16,8 +17,9 @@ std::optional<PaneFailure> failureOf(const GError* error);
 
 // Puts the program's own page in place of the engine's English one where
 // an address cannot be shown: for a load that failed, for a certificate
-// that does not hold (the page is never loaded past it), and for a web
-// process that ended under a page. The page keeps the failed address as its
+// that does not hold (the page is never loaded past it), for an address the
+// engine turns to a blank page (a port it keeps for other protocols), and
+// for a web process that ended under a page. The page keeps the failed address as its
 // address, as browsers do, and the next address loads as after any page.
 class LoadFailures {
 public:
@@ -35,12 +37,15 @@ private:
     static int certificateFailed(WebKitWebView* view, const char* uri, void* certificate,
                                  unsigned flags, LoadFailures* failures);
     static void processEnded(WebKitWebView* view, int reason, LoadFailures* failures);
+    static void loadChanged(WebKitWebView* view, int event, LoadFailures* failures);
 
     WebKitWebView* view_;
     bool endingForMemory_ = false;
+    std::string started_;  // the address of the load under way
     unsigned long failedHandler_ = 0;
     unsigned long certificateHandler_ = 0;
     unsigned long endedHandler_ = 0;
+    unsigned long loadHandler_ = 0;
 };
 
 }  // namespace parlune

@@ -321,6 +321,8 @@ TEST(PaneFailure, EachPageThatCannotBeShownShowsWhyInJapaneseAndTheNextOpenShows
         {"parlune:no-such-page.html", "parlune:no-such-page.html", PaneFailure::FileNotFound,
          "ファイルがありません"},
         {"unknown-scheme:x", "unknown-scheme:x", PaneFailure::CannotShow, "表示できません"},
+        // The engine keeps the port of "discard" for itself and shows a blank page.
+        {"http://127.0.0.1:9/", "http://127.0.0.1:9/", PaneFailure::RestrictedPort, "接続しません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
