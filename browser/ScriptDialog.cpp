@@ -10,15 +10,18 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "browser/DialogText.h"
+
 namespace parlune {
 
 const char* const silenceLabel = "このページからのダイアログをこれ以上表示しない";
 
 namespace {
 
-constexpr std::size_t longestMessage = 3000;  // characters
-constexpr int mostLines = 30;
-constexpr int messageWidth = 420;  // pixels before a line wraps
+// About as much as a dialog of a small screen's height holds.
+constexpr std::size_t longestMessage = 800;  // characters
+constexpr int mostLines = 25;
+constexpr int messageWidth = 480;  // pixels before a line wraps
 
 }  // namespace
 
@@ -48,10 +51,7 @@ void ToolkitScriptDialog::ask(wxWindow* parent, const ScriptQuestion& question, 
     withdraw();
     auto* dialog = new wxDialog(parent, wxID_ANY, question.title);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* message = new wxStaticText(dialog, wxID_ANY, wxString());
-    // As text, never as mnemonics or markup.
-    message->SetLabelText(shownMessage(question.message));
-    message->Wrap(dialog->FromDIP(messageWidth));
+    auto* message = pageTextLabel(dialog, shownMessage(question.message), dialog->FromDIP(messageWidth));
     column->Add(message, wxSizerFlags().Border(wxALL, dialog->FromDIP(12)));
     wxTextCtrl* entry = nullptr;
     if (question.kind == ScriptQuestion::Kind::prompt) {

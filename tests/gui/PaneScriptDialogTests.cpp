@@ -304,21 +304,33 @@ TEST(ToolkitScriptDialog, ShowsThePagesTextAsTextWithJapaneseButtonsAndLeavesThe
     pumpEvents();
     EXPECT_TRUE(shownDialogs().empty());
     EXPECT_EQ(answers.size(), 1u);
+
+    // Text with no spaces wraps within the dialog, which stays on the screen.
+    wxString unbroken;
+    for (int i = 0; i < 300; ++i)
+        unbroken += utf8("長い文章を書き続ける");
+    dialog.ask(window.form, {Kind::alert, "t", unbroken, "", true}, [](const ScriptAnswer&) {});
+    ASSERT_EQ(shownDialogs().size(), 1u);
+    const wxSize size = shownDialogs()[0]->GetSize();
+    EXPECT_LT(size.x, 640);
+    EXPECT_GT(size.y, 200);
+    EXPECT_LT(size.y, 768);
+    dialog.withdraw();
 }
 
 TEST(ToolkitScriptDialog, AMessageOfManyLinesOrCharactersIsCut)
 {
     const wxString ellipsis = utf8("…");
     EXPECT_EQ(shownMessage("short\nmessage"), "short\nmessage");
-    EXPECT_EQ(shownMessage(wxString('x', 3000)), wxString('x', 3000));
-    EXPECT_EQ(shownMessage(wxString('x', 3001)), wxString('x', 3000) + ellipsis);
+    EXPECT_EQ(shownMessage(wxString('x', 800)), wxString('x', 800));
+    EXPECT_EQ(shownMessage(wxString('x', 801)), wxString('x', 800) + ellipsis);
     wxString lines;
-    for (int i = 0; i < 31; ++i)
+    for (int i = 0; i < 26; ++i)
         lines += "line\n";
-    wxString thirty;
-    for (int i = 0; i < 30; ++i)
-        thirty += i ? "\nline" : "line";
-    EXPECT_EQ(shownMessage(lines), thirty + ellipsis);
+    wxString kept;
+    for (int i = 0; i < 25; ++i)
+        kept += i ? "\nline" : "line";
+    EXPECT_EQ(shownMessage(lines), kept + ellipsis);
     EXPECT_EQ(shownMessage(lines.Left(lines.length() - 5)), lines.Left(lines.length() - 5));
 }
 
