@@ -58,6 +58,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
     , scriptDialogs_(engine(), view_)
     , printing_(engine())
     , downloadGate_(engine())
+    , signIn_(engine(), view_)
 {
     g_object_set_data(G_OBJECT(engine()), paneKey, this);
     giveViewItsOwnWindow(engine());

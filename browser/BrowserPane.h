@@ -9,6 +9,7 @@
 #include "browser/LoadFailures.h"
 #include "browser/MemoryWatch.h"
 #include "browser/PanePrinting.h"
+#include "browser/PaneSignIn.h"
 #include "browser/SaveDialog.h"
 #include "browser/ScriptDialogs.h"
 #include "browser/WebProcessGuard.h"
@@ -45,6 +46,7 @@ public:
     DownloadGate& downloadGate() { return downloadGate_; }
 
     ScriptDialogs& scriptDialogs() { return scriptDialogs_; }
+    PaneSignIn& signIn() { return signIn_; }
 
     // The pane a view of the engine belongs to, if it still does.
     static BrowserPane* of(WebKitWebView* engine);
@@ -60,6 +62,7 @@ private:
     MemoryWatch memoryWatch_{engine(), [this] { loadFailures_.endForMemory(); }};
     PanePrinting printing_;
     DownloadGate downloadGate_;
+    PaneSignIn signIn_;
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
 };
 

@@ -63,6 +63,13 @@ int LoopbackServer::requestsFor(const std::string& path) const
     return found == requests_.end() ? 0 : found->second;
 }
 
+std::string LoopbackServer::lastRequestFor(const std::string& path) const
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = lastRequests_.find(path);
+    return found == lastRequests_.end() ? std::string() : found->second;
+}
+
 void LoopbackServer::run()
 {
     for (;;) {
@@ -101,11 +108,11 @@ void LoopbackServer::answer(int connection)
     {
         const std::lock_guard lock(mutex_);
         ++requests_[path];
+        lastRequests_[path] = request;
         const auto found = answers_.find(path);
-        const Answer notFound{"not found", "text/plain", ""};
+        const Answer notFound{"not found", "text/plain", "", "404 Not Found"};
         const Answer& a = found == answers_.end() ? notFound : found->second;
-        reply = std::string(found == answers_.end() ? "HTTP/1.1 404 Not Found\r\n" : "HTTP/1.1 200 OK\r\n") +
-                "Content-Type: " + a.contentType + "\r\nContent-Length: " +
+        reply = "HTTP/1.1 " + a.status + "\r\nContent-Type: " + a.contentType + "\r\nContent-Length: " +
                 std::to_string(a.body.size()) + "\r\nConnection: close\r\nCache-Control: no-store\r\n" +
                 a.extraHeaders + "\r\n" + a.body;
     }

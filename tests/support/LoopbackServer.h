@@ -21,6 +21,7 @@ public:
         std::string body;
         std::string contentType = "text/html; charset=utf-8";
         std::string extraHeaders;  // whole lines, each ending in "\r\n"
+        std::string status = "200 OK";
     };
 
     LoopbackServer();
@@ -32,6 +33,8 @@ public:
     int port() const { return port_; }
     std::string url(const std::string& path) const;
     int requestsFor(const std::string& path) const;
+    // The last request for the path as it came, headers and all.
+    std::string lastRequestFor(const std::string& path) const;
 
 private:
     void run();
@@ -43,6 +46,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     std::map<std::string, int> requests_;
+    std::map<std::string, std::string> lastRequests_;
     std::thread thread_;
 };
 
