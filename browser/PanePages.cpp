@@ -1,5 +1,8 @@
 #include "browser/PanePages.h"
 
+#include <iterator>
+#include <string>
+
 #include <gio/gio.h>
 
 namespace parlune {
