@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <gtk/gtk.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -106,13 +108,20 @@ TEST(FocusMark, AFocusedListShowsItEmptyAndWithNoRowUnderTheCursor)
     }
 }
 
+// Shown as start-up shows it: GTK gives the first box the focus as the
+// window comes up, before the focus is put on the address list.
 TEST(FocusMark, TheAddressBoxShowsItsTextSelectedOnlyWhileItHasTheFocus)
 {
-    MainWindow window;
-    Form1& form = *window.form;
+    auto* started = new Form1(std::make_unique<FakeFileDialog>());
+    const std::unique_ptr<Form1, void (*)(Form1*)> destroyed(started, [](Form1* form) {
+        form->Destroy();
+        pumpEvents(std::chrono::milliseconds(5));
+    });
+    Form1& form = *started;
     wxTextCtrl& box = form.Text1();
-    form.Raise();
+    setStartDefaults(form);
     showMainWindow(form);
+    form.Raise();
     ASSERT_TRUE(waitUntil([&] { return focusIsOn(form, form.List1()); }));
     const auto selected = [&box] {
         long from = 0, to = 0;
