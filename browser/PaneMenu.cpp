@@ -1,5 +1,6 @@
 #include "browser/PaneMenu.h"
 
+#include <string_view>
 #include <vector>
 
 #include <webkit2/webkit2.h>
@@ -49,20 +50,29 @@ const char* japaneseLabel(WebKitContextMenuAction action)
     return nullptr;
 }
 
+// The toolkit makes the view on a blank page before the start page comes:
+// no page of the user's to go back to.
+bool backLeadsToBlank(WebKitWebView* view)
+{
+    WebKitBackForwardListItem* back =
+        webkit_back_forward_list_get_back_item(webkit_web_view_get_back_forward_list(view));
+    return back && std::string_view(webkit_back_forward_list_item_get_uri(back)) == "about:blank";
+}
+
 // The engine's item carries whether the page allows it now (Back with no
 // page before, Cut with nothing selected); a new item would always be on.
-WebKitContextMenuItem* relabelled(WebKitContextMenuItem* item, const char* label)
+WebKitContextMenuItem* relabelled(WebKitContextMenuItem* item, const char* label, bool enabled)
 {
     const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
     WebKitContextMenuItem* made = webkit_context_menu_item_new_from_stock_action_with_label(action, label);
     GAction* was = webkit_context_menu_item_get_gaction(item);
     GAction* now = webkit_context_menu_item_get_gaction(made);
     if (was && G_IS_SIMPLE_ACTION(now))
-        g_simple_action_set_enabled(G_SIMPLE_ACTION(now), g_action_get_enabled(was));
+        g_simple_action_set_enabled(G_SIMPLE_ACTION(now), enabled && g_action_get_enabled(was));
     return made;
 }
 
-gboolean shortenMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer)
+gboolean shortenMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer)
 {
     std::vector<WebKitContextMenuItem*> items;
     bool separatorDue = false;
@@ -72,13 +82,15 @@ gboolean shortenMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitH
             separatorDue = !items.empty();
             continue;
         }
-        const char* label = japaneseLabel(webkit_context_menu_item_get_stock_action(item));
+        const WebKitContextMenuAction action = webkit_context_menu_item_get_stock_action(item);
+        const char* label = japaneseLabel(action);
         if (label == nullptr)
             continue;
         if (separatorDue)
             items.push_back(webkit_context_menu_item_new_separator());
         separatorDue = false;
-        items.push_back(relabelled(item, label));
+        const bool enabled = action != WEBKIT_CONTEXT_MENU_ACTION_GO_BACK || !backLeadsToBlank(view);
+        items.push_back(relabelled(item, label, enabled));
     }
     webkit_context_menu_remove_all(menu);
     for (WebKitContextMenuItem* item : items)

@@ -115,6 +115,7 @@ struct MenuWindow {
         server.serve("/first.html", {"<!DOCTYPE html><title>First</title>"});
         server.serve("/menu.html", {menuPage});
         server.serve("/target.html", {"<!DOCTYPE html><title>Target</title>"});
+        EXPECT_TRUE(waitUntil([&] { return showsTitle(view(), "Parlune"); }));
         openAddress(form(), server.url("/first.html"));
         EXPECT_TRUE(waitUntil([&] { return showsTitle(view(), "First"); }));
         openAddress(form(), server.url("/menu.html"));
@@ -177,6 +178,16 @@ TEST(PaneMenu, TheItemsDoWhatTheySay)
 
     ASSERT_TRUE(menu.openAt(300, 300));
     menu.choose("戻る(_B)");
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(w.view(), "First"); }));
+
+    // Back to the start page, and no further: before it is only the blank
+    // page the view was made on.
+    ASSERT_TRUE(menu.openAt(300, 300));
+    menu.choose("戻る(_B)");
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(w.view(), "Parlune"); }));
+    ASSERT_TRUE(menu.openAt(300, 300));
+    EXPECT_EQ(menu.items()[0], (MenuItem{"戻る(_B)", false}));
+    menu.choose("進む(_F)");
     EXPECT_TRUE(waitUntil([&] { return showsTitle(w.view(), "First"); }));
 
     ASSERT_TRUE(menu.openAt(300, 300));
