@@ -310,10 +310,13 @@ TEST(PaneFailure, EachPageThatCannotBeShownShowsWhyInJapaneseAndTheNextOpenShows
         const char* words;  // of the cause
     };
     const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/page.html";
+    // A name under .invalid never resolves, but the system's resolver still
+    // asks its name server; one with a label past the 63 characters a name
+    // may have is refused before anything is sent.
+    const std::string unknownHost = "http://parlune-" + std::string(64, 'x') + ".invalid/";
     const Case cases[] = {
         {closed, closed, PaneFailure::NoAnswer, "応答がありません"},
-        {"http://parlune-test.invalid/", "http://parlune-test.invalid/", PaneFailure::HostNotFound,
-         "ホスト名が見つかりません"},
+        {unknownHost, unknownHost, PaneFailure::HostNotFound, "ホスト名が見つかりません"},
         {missing, "file://" + missing, PaneFailure::FileNotFound, "ファイルがありません"},
         {"file://" + missing, "file://" + missing, PaneFailure::FileNotFound, "ファイルがありません"},
         {secure.url("/page.html"), secure.url("/page.html"), PaneFailure::Certificate,
