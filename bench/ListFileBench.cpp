@@ -16,10 +16,10 @@
 #include <system_error>
 #include <vector>
 
-#include "datafiles/format/Backups.h"
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/ListFile.h"
-#include "datafiles/format/SaveListFile.h"
+#include "datafiles/listfile/Backups.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/ListFile.h"
+#include "datafiles/listfile/SaveListFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "datafiles/format/NarrowCodePage.h"
+#include "datafiles/listfile/NarrowCodePage.h"
 
 namespace parlune {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DateText.h"
 
 namespace parlune {
 

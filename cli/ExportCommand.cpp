@@ -4,8 +4,8 @@
 #include "cli/Messages.h"
 #include "cli/Register.h"
 #include "cli/TerminalText.h"
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/DateText.h"
 
 namespace parlune {
 

@@ -9,8 +9,8 @@
 #include "cli/DateFormat.h"
 #include "cli/Messages.h"
 #include "cli/Register.h"
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/DateText.h"
 
 namespace parlune {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cli/Messages.h"
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/ListFile.h"
-#include "datafiles/format/NarrowCodePage.h"
-#include "datafiles/format/SaveListFile.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/ListFile.h"
+#include "datafiles/listfile/NarrowCodePage.h"
+#include "datafiles/listfile/SaveListFile.h"
 
 namespace parlune {
 namespace {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "datafiles/format/Backups.h"
-#include "datafiles/format/ItemList.h"
-#include "datafiles/format/RegisterLock.h"
+#include "datafiles/listfile/Backups.h"
+#include "datafiles/listfile/ItemList.h"
+#include "datafiles/listfile/RegisterLock.h"
 
 namespace parlune {
 

@@ -8,10 +8,10 @@
 #include <wx/filefn.h>
 #include <wx/utils.h>
 
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/ListFile.h"
-#include "datafiles/format/RegisterLock.h"
-#include "datafiles/format/SaveListFile.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/ListFile.h"
+#include "datafiles/listfile/RegisterLock.h"
+#include "datafiles/listfile/SaveListFile.h"
 #include "shell/Form1.h"
 
 namespace parlune {

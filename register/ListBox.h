@@ -5,7 +5,7 @@
 
 #include <wx/window.h>
 
-#include "datafiles/format/ItemList.h"
+#include "datafiles/listfile/ItemList.h"
 
 typedef struct _GtkWidget GtkWidget;
 

@@ -1,6 +1,6 @@
 #include "register/RegisterCommands.h"
 
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DateText.h"
 #include "shell/Form1.h"
 
 namespace parlune {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "datafiles/format/ItemList.h"
+#include "datafiles/listfile/ItemList.h"
 #include "register/RowsAccessible.h"
 
 namespace parlune {

@@ -5,7 +5,7 @@
 #include <wx/calctrl.h>
 #include <wx/textctrl.h>
 
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DateText.h"
 
 namespace parlune {
 

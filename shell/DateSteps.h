@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DateText.h"
 
 namespace parlune {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "cli/DateFormat.h"
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DateText.h"
 
 namespace parlune {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "cli/Register.h"
-#include "datafiles/format/DataFile.h"
+#include "datafiles/listfile/DataFile.h"
 #include "Lists.h"
 
 namespace parlune {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "datafiles/format/ListFile.h"
+#include "datafiles/listfile/ListFile.h"
 
 namespace {
 

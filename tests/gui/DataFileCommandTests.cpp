@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "datafiles/format/Backups.h"
-#include "datafiles/format/RegisterLock.h"
+#include "datafiles/listfile/Backups.h"
+#include "datafiles/listfile/RegisterLock.h"
 #include "tests/support/GuiTestSupport.h"
 
 namespace parlune::test {

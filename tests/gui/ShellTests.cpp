@@ -9,7 +9,7 @@
 #include <wx/uiaction.h>
 #include <wx/webview.h>
 
-#include "datafiles/format/NarrowCodePage.h"
+#include "datafiles/listfile/NarrowCodePage.h"
 #include "shell/DesktopLocale.h"
 #include "shell/Pictures.h"
 #include "shell/Twips.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/format/ListFile.h"
-#include "datafiles/format/NarrowCodePage.h"
+#include "datafiles/listfile/ListFile.h"
+#include "datafiles/listfile/NarrowCodePage.h"
 #include "Items.h"
 
 namespace parlune {

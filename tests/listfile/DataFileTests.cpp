@@ -15,7 +15,7 @@
 #include <set>
 #include <string>
 
-#include "datafiles/format/DataFile.h"
+#include "datafiles/listfile/DataFile.h"
 
 namespace parlune {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/format/ItemList.h"
+#include "datafiles/listfile/ItemList.h"
 
 namespace parlune::test {
 

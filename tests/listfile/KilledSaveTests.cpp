@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "datafiles/format/Backups.h"
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/ListFile.h"
-#include "datafiles/format/SaveListFile.h"
+#include "datafiles/listfile/Backups.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/ListFile.h"
+#include "datafiles/listfile/SaveListFile.h"
 #include "ScratchFolder.h"
 
 namespace parlune {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/format/ListFile.h"
+#include "datafiles/listfile/ListFile.h"
 #include "Items.h"
 
 namespace parlune {

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "datafiles/format/DataFile.h"
-#include "datafiles/format/RegisterLock.h"
+#include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/RegisterLock.h"
 #include "ScratchFolder.h"
 
 namespace parlune {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "datafiles/format/Backups.h"
-#include "datafiles/format/ListFile.h"
-#include "datafiles/format/SaveListFile.h"
+#include "datafiles/listfile/Backups.h"
+#include "datafiles/listfile/ListFile.h"
+#include "datafiles/listfile/SaveListFile.h"
 #include "Items.h"
 #include "ScratchFolder.h"
 

@@ -1,4 +1,4 @@
-#include "datafiles/format/DateText.h"
+#include "datafiles/listfile/DateText.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "datafiles/format/ListFile.h"
+#include "datafiles/listfile/ListFile.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "datafiles/format/NarrowCodePage.h"
-#include "datafiles/format/ItemList.h"
+#include "datafiles/listfile/NarrowCodePage.h"
+#include "datafiles/listfile/ItemList.h"
 
 namespace parlune {
 

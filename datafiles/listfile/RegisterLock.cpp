@@ -1,4 +1,4 @@
-#include "datafiles/format/RegisterLock.h"
+#include "datafiles/listfile/RegisterLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "datafiles/format/DataFile.h"
+#include "datafiles/listfile/DataFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "datafiles/format/FileReplacement.h"
+#include "datafiles/listfile/FileReplacement.h"
 
 namespace parlune {
 

@@ -1,4 +1,4 @@
-#include "datafiles/format/NarrowCodePage.h"
+#include "datafiles/listfile/NarrowCodePage.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>

@@ -1,4 +1,4 @@
-#include "datafiles/format/SaveListFile.h"
+#include "datafiles/listfile/SaveListFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <new>
 #include <string>
 
-#include "datafiles/format/FileReplacement.h"
-#include "datafiles/format/ListFile.h"
+#include "datafiles/listfile/FileReplacement.h"
+#include "datafiles/listfile/ListFile.h"
 
 namespace parlune {
 namespace {

@@ -1,4 +1,4 @@
-#include "datafiles/format/Backups.h"
+#include "datafiles/listfile/Backups.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "datafiles/format/FileReplacement.h"
+#include "datafiles/listfile/FileReplacement.h"
 
 namespace parlune {
 namespace {

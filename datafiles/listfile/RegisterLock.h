@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "datafiles/format/FileReplacement.h"
+#include "datafiles/listfile/FileReplacement.h"
 
 namespace parlune {
 

@@ -1,4 +1,4 @@
-#include "datafiles/format/ItemList.h"
+#include "datafiles/listfile/ItemList.h"
 
 #include <algorithm>
 #include <cassert>

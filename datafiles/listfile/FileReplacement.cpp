@@ -1,4 +1,4 @@
-#include "datafiles/format/FileReplacement.h"
+#include "datafiles/listfile/FileReplacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>

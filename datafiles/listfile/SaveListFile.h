@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "datafiles/format/Backups.h"
-#include "datafiles/format/ItemList.h"
-#include "datafiles/format/NarrowCodePage.h"
+#include "datafiles/listfile/Backups.h"
+#include "datafiles/listfile/ItemList.h"
+#include "datafiles/listfile/NarrowCodePage.h"
 
 namespace parlune {
 
