@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <wx/string.h>
@@ -46,6 +47,16 @@ public:
     DownloadGate& downloadGate() { return downloadGate_; }
 
     ScriptDialogs& scriptDialogs() { return scriptDialogs_; }
+
+    // Tells the user of a failure they must know about, such as a download
+    // that could not be saved. The window holding the pane says how; until it
+    // does, nothing is shown.
+    void reportError(const wxString& message) const
+    {
+        if (reportError_)
+            reportError_(message);
+    }
+    void setErrorReport(std::function<void(const wxString&)> report) { reportError_ = std::move(report); }
     PaneSignIn& signIn() { return signIn_; }
 
     // The pane a view of the engine belongs to, if it still does.
@@ -64,6 +75,7 @@ private:
     DownloadGate downloadGate_;
     PaneSignIn signIn_;
     unsigned int lastTabTime_ = 0;  // of the last Tab the engine was given
+    std::function<void(const wxString&)> reportError_;
 };
 
 }  // namespace parlune

@@ -7,7 +7,6 @@
 #include <wx/webview.h>
 
 #include "browser/BrowserPane.h"
-#include "shell/Form1.h"
 
 namespace parlune {
 namespace {
@@ -78,15 +77,14 @@ void reportFailure(WebKitDownload* download, GError* error, gpointer)
     if (g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER))
         return;
     BrowserPane* pane = paneOf(download);
-    auto* form = pane ? dynamic_cast<Form1*>(wxGetTopLevelParent(&pane->view())) : nullptr;
-    if (!form)
+    if (!pane)
         return;
     const char* uri = webkit_download_get_destination(download);
     const GChars path(uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr);
     const wxString shown =
         path ? wxString(path.get(), wxConvFile) : wxString::FromUTF8(addressOf(download));
-    form->showError(wxString::Format(wxString::FromUTF8("「%s」をダウンロードできませんでした。\n%s"),
-                                     shown, wxString::FromUTF8(error->message)));
+    pane->reportError(wxString::Format(wxString::FromUTF8("「%s」をダウンロードできませんでした。\n%s"),
+                                       shown, wxString::FromUTF8(error->message)));
 }
 
 void watchDownload(WebKitWebContext*, WebKitDownload* download, gpointer)

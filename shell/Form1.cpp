@@ -97,6 +97,7 @@ void Form1::createControls()
     command2_ = button(p, wxString::FromUTF8("保存"), 6600, 840, 1695, 375, false);
     command3_ = button(p, wxString::FromUTF8("終了"), 6960, 6240, 1095, 495, true);
     webBrowser1_ = std::make_unique<BrowserPane>(p, at(240, 1560), size(6015, 3135));
+    webBrowser1_->setErrorReport([this](const wxString& message) { showError(message); });
     command6_ = button(p, wxString::FromUTF8("登録消去"), 6600, 1800, 1695, 375, false);
     label1_[0] = label(wxString::FromUTF8("登録ＵＲＬまたはローカルパス"), 240, 120);
     text2_ = new AddressHolder(p, "Text2", at(840, 6360), size(4335, 270));
