@@ -337,12 +337,13 @@ gboolean rowsViewDraw(GtkWidget* view, cairo_t* cr)
     g_object_unref(layout);
 
     // The focus mark shows on the cursor's row, or round the whole list
-    // where no row holds it, so that a focused empty list shows it too.
+    // where no row in sight holds it, so that a focused empty list, or one
+    // scrolled away from its cursor, shows it too.
     if (gtk_widget_has_focus(view)) {
         if (rows.cursor && *rows.cursor >= first && *rows.cursor < first + shown)
             gtk_render_focus(style, cr, 0, static_cast<double>(*rows.cursor) * rows.rowHeight - offset,
                              width, rows.rowHeight);
-        else if (!rows.cursor)
+        else
             gtk_render_focus(style, cr, 0, 0, width, height);
     }
     // Handlers connected after the view's own still draw over it.
