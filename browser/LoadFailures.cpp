@@ -120,7 +120,7 @@ int LoadFailures::loadFailed(WebKitWebView* view, int, const char* uri, GError* 
     const std::optional<PaneFailure> failure = failureOf(error);
     if (!failure)
         return FALSE;
-    // The engine's message is of no help beside words of ours.
+    // The engine's English message only where no words of ours say what failed.
     const std::string detail = *failure == PaneFailure::Other ? error->message : "";
     show(view, failurePage(*failure, uri, detail), uri);
     return TRUE;
@@ -144,6 +144,8 @@ void LoadFailures::loadChanged(WebKitWebView* view, int event, LoadFailures* fai
     if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
         failures->started_ = now;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
+        // A page has arrived since: no end for memory is still to come.
+        failures->endingForMemory_ = false;
         const std::string started = std::exchange(failures->started_, std::string());
         if (now == blankPage && !started.empty() && started != blankPage)
             show(view, failurePage(PaneFailure::RestrictedPort, started), started.c_str());
