@@ -120,13 +120,19 @@ void ScriptDialogs::dropQuestion()
     settle({});
 }
 
+// Until the next page arrives the view already names its address, so a
+// question the old page asked meanwhile would be titled with a host that
+// is not its own.
 void ScriptDialogs::loadChanged(WebKitWebView*, int event, ScriptDialogs* self)
 {
-    if (event == WEBKIT_LOAD_STARTED)
+    if (event == WEBKIT_LOAD_STARTED) {
         self->dropQuestion();
+        self->leaving_ = true;
+    }
     // A download or a failed address arrives with no new page.
-    else if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED)
+    else if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
         self->leaving_ = false;
+    }
 }
 
 void ScriptDialogs::processEnded(WebKitWebView*, int, ScriptDialogs* self)

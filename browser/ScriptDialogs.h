@@ -17,8 +17,9 @@ namespace parlune {
 // over the next page and speaks English.
 //
 // A page's question is taken down, answered as cancelled, when the pane
-// leaves the page. From the third question since the last Open the dialog
-// offers to hear no more from the page; once the user takes it, every
+// leaves the page, and a page being left asks nothing more. From the third
+// question since the last Open the dialog offers to hear no more from the
+// page; once the user takes it, every
 // question until the next Open is answered as cancelled at once (confirm
 // false, prompt null). A page's wish to be asked before it is left is
 // never put to the user: Open always goes through.
@@ -50,7 +51,7 @@ private:
     WebKitScriptDialog* asking_ = nullptr;  // held until answered
     int askedSinceOpen_ = 0;
     bool silenced_ = false;
-    bool leaving_ = false;  // from Open until the next page arrives
+    bool leaving_ = false;  // from Open or a load's start until the next page arrives
     unsigned long handlers_[3] = {};
 };
 

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -241,6 +243,32 @@ TEST(PaneScriptDialogs, AQuestionLeftUpIsWithdrawnAndOpenNeverWaitsForAPageToBeL
         w.openPlain();
     }
     EXPECT_EQ(fake.asked.size(), 2u) << "only the confirms were asked";
+}
+
+TEST(PaneScriptDialogs, APageBeingLeftAsksNothingUnderTheNameOfTheNext)
+{
+    DialogWindow w;
+    FakeScriptDialog& fake = w.fake();
+    // The next page never comes: the pane stays between the two.
+    int silentPort = 0;
+    const int silent = loopbackSocket(8, silentPort);
+    ASSERT_GE(silent, 0);
+    w.server.serve("/leaving.html",
+                   {"<!DOCTYPE html><title>Leaving</title><script>"
+                    "setTimeout(() => { location.href = 'http://127.0.0.1:" + std::to_string(silentPort) +
+                    "/'; setTimeout(() => { document.title = 'asked:' + confirm('sign in again'); }, 300);"
+                    "}, 10);</script>"});
+    openAddress(w.form(), w.server.url("/leaving.html"));
+    EXPECT_TRUE(waitUntil([&] { return w.view().GetCurrentTitle() == "asked:false"; }))
+        << w.view().GetCurrentTitle();
+    EXPECT_TRUE(fake.asked.empty());
+
+    // And the page after it is heard.
+    fake.answers = {{true}};
+    openAddress(w.form(), w.server.url("/confirms.html"));
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(w.view(), "1:true"); })) << w.view().GetCurrentTitle();
+    EXPECT_EQ(fake.asked.size(), 1u);
+    ::close(silent);
 }
 
 wxWindow* childLabelled(wxWindow& parent, const wxString& label)
