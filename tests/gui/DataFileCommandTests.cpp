@@ -35,10 +35,19 @@ void writeFile(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::size_t openFileCount()
+// Files of the register folder the process holds open: the engine opens
+// and closes descriptors of its own at any time, so only these are counted.
+std::size_t openFilesIn(const fs::path& folder)
 {
-    return static_cast<std::size_t>(
-        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+    std::size_t open = 0;
+    const std::string prefix = fs::canonical(folder).string() + "/";
+    std::error_code gone;  // a descriptor may close while it is looked at
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        const fs::path target = fs::read_symlink(entry.path(), gone);
+        if (!gone && target.string().starts_with(prefix))
+            ++open;
+    }
+    return open;
 }
 
 // The versions Save kept of a data file of the current directory, oldest first.
@@ -164,10 +173,9 @@ TEST(DataFileCommands, ALoadThatFailedLeavesNothingInTheWayOfTheNext)
 {
     TemporaryCurrentDirectory directory;
     EditedWindow window;
-    const std::size_t openBefore = openFileCount();
     fs::create_directory("wendle.data");  // cannot be read as a file
     press(window.form->Command4());
-    EXPECT_EQ(openFileCount(), openBefore);
+    EXPECT_EQ(openFilesIn(directory.path()), 0u);
     EXPECT_EQ(window.form->List1().count(), 0u);
 
     fs::remove("wendle.data");
@@ -175,7 +183,7 @@ TEST(DataFileCommands, ALoadThatFailedLeavesNothingInTheWayOfTheNext)
     press(window.form->Command4());
     EXPECT_EQ(itemsOf(window.form->List1()), std::vector<std::string>{"http://a/"});
     press(window.form->Command2());
-    EXPECT_EQ(openFileCount(), openBefore);
+    EXPECT_EQ(openFilesIn(directory.path()), 0u);
 }
 
 TEST(DataFileCommands, FilesAreLookedForInTheCurrentDirectoryOfEachCommand)
