@@ -17,6 +17,7 @@
 #include "datafiles/DataFileCommands.h"
 #include "register/RegisterCommands.h"
 #include "shell/DesktopLocale.h"
+#include "shell/EventWiring.h"
 #include "shell/Form1.h"
 
 namespace parlune {
@@ -55,7 +56,7 @@ public:
         fs::create_directories(directory_);
         writeRegister(directory_, registrations);
         fs::current_path(directory_);
-        form_ = new Form1();
+        form_ = newMainWindow();
         form_->Show();
         settle();
     }

@@ -33,4 +33,11 @@ void wireEvents(Form1& form)
     form.List1().Bind(wxEVT_LISTBOX, [&form](wxCommandEvent&) { selectAddress(form); });
 }
 
+Form1* newMainWindow(std::unique_ptr<FileDialog> commonDialog)
+{
+    auto* form = new Form1(std::move(commonDialog));
+    wireEvents(*form);
+    return form;
+}
+
 }  // namespace parlune

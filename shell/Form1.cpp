@@ -7,7 +7,6 @@
 
 #include "shell/AccessibleNames.h"
 #include "shell/AddressHolder.h"
-#include "shell/EventWiring.h"
 #include "shell/Pictures.h"
 #include "shell/TextBoxSelection.h"
 #include "shell/Twips.h"
@@ -53,7 +52,6 @@ Form1::Form1(std::unique_ptr<FileDialog> commonDialog)
         if (event.IsShown())
             fitLabelsToCaptions();
     });
-    wireEvents(*this);
 }
 
 void Form1::createControls()

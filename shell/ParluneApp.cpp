@@ -3,6 +3,7 @@
 #include <wx/image.h>
 
 #include "shell/DesktopLocale.h"
+#include "shell/EventWiring.h"
 #include "shell/Form1.h"
 #include "shell/StartUp.h"
 
@@ -13,7 +14,7 @@ bool ParluneApp::OnInit()
     // Not the base class's OnInit: the program takes no command line.
     useDesktopLocale();
     wxInitAllImageHandlers();
-    showMainWindow(runStartUp(clock_, [] { return new Form1(); }));
+    showMainWindow(runStartUp(clock_, [] { return newMainWindow(); }));
     return true;
 }
 

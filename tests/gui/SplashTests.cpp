@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 
+#include "shell/EventWiring.h"
 #include "shell/Form2.h"
 #include "shell/StartUp.h"
 #include "tests/support/GuiTestSupport.h"
@@ -29,7 +30,7 @@ struct StartedUp {
             auto* splash = dynamic_cast<Form2*>(splashWindow());
             splashPaintedBeforeTheForm = splash != nullptr && splash->painted();
             readingsBeforeTheForm = clock.readingsTaken();
-            return new Form1(std::make_unique<FakeFileDialog>());
+            return newMainWindow(std::make_unique<FakeFileDialog>());
         });
     }
     ~StartedUp() { form->Destroy(); }
@@ -91,7 +92,7 @@ TEST(Splash, IsPaintedBeforeTheWaitAndHasThePictureSize)
             painted = splash->painted();
         }
     };
-    Form1& form = runStartUp(clock, [] { return new Form1(std::make_unique<FakeFileDialog>()); });
+    Form1& form = runStartUp(clock, [] { return newMainWindow(std::make_unique<FakeFileDialog>()); });
     form.Destroy();
     EXPECT_TRUE(painted);
     EXPECT_EQ(clientSize, wxWindow::FromDIP(wxSize(465, 349), nullptr));

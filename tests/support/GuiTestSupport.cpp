@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/dataview.h>
 
+#include "shell/EventWiring.h"
 #include "shell/StartUp.h"
 
 namespace parlune::test {
@@ -107,7 +108,7 @@ MainWindow::MainWindow()
 {
     auto fake = std::make_unique<FakeFileDialog>();
     dialog = fake.get();
-    form = new Form1(std::move(fake));
+    form = newMainWindow(std::move(fake));
     setStartDefaults(*form);
     form->Show();
     pumpEvents(std::chrono::milliseconds(20));

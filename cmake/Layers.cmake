@@ -1,0 +1,28 @@
+# parlune_write_layers(<file>): writes which files are in which layer, which
+# layers each may use and which may use no window toolkit at all, for the
+# layers test (tests/layers/check_layers.py). The window code's layers are
+# PARLUNE_LAYERS, lowest first; each may use those before it.
+function(parlune_write_layers file)
+  set(text "")
+  set(below "")
+  foreach(layer IN LISTS PARLUNE_LAYERS)
+    list(JOIN below " " uses)
+    string(APPEND text "layer ${layer}\nuses ${uses}\n")
+    if(layer STREQUAL parlune_listfile)
+      string(APPEND text "toolkit no\n")
+    endif()
+    get_target_property(sources ${layer} SOURCES)
+    get_target_property(dir ${layer} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+      string(APPEND text "file ${source}\n")
+    endforeach()
+    list(APPEND below ${layer})
+  endforeach()
+  list(JOIN below " " uses)
+  string(APPEND text "layer parlune\nuses ${uses}\nfile ${PROJECT_SOURCE_DIR}/shell/main.cpp\n")
+  # The companion program, by folder: the core and nothing of the window.
+  string(APPEND text "layer parlune-register\nuses parlune_listfile\ntoolkit no\n"
+                     "folder ${PROJECT_SOURCE_DIR}/cli\n")
+  file(WRITE ${file} ${text})
+endfunction()
