@@ -3,86 +3,27 @@
 // Needs a display (run under xvfb-run).
 #include <array>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
 
+#include "bench/WindowOnRegister.h"
 #include "datafiles/DataFileCommands.h"
 #include "register/RegisterCommands.h"
-#include "shell/DesktopLocale.h"
-#include "shell/EventWiring.h"
 #include "shell/Form1.h"
 
 namespace parlune {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int registrations = 100'000;
-
-void settle()
-{
-    wxTheApp->Yield(true);
-}
-
-// Writes a register like a long-used one: mixed ASCII and Japanese.
-void writeRegister(const fs::path& directory, int registrations = parlune::registrations)
-{
-    std::ofstream addresses(directory / "wendle.data", std::ios::binary);
-    std::ofstream dates(directory / "wendle2.data", std::ios::binary);
-    std::ofstream titles(directory / "wendle3.data", std::ios::binary);
-    for (int i = 0; i < registrations; ++i) {
-        addresses << "\"https://www.example.com/articles/" << i << "/index.html?ref=register\"\r\n";
-        dates << "\"20" << (10 + i % 15) << "/0" << (1 + i % 9) << "/1" << (i % 10) << "\"\r\n";
-        titles << "\"記事 " << i << " のタイトル: Parlune register\"\r\n";
-    }
-}
-
-// A register written into a folder of its own, which is the current
-// directory for as long as this lives, and the main window over it.
-class WindowOnRegister {
-public:
-    WindowOnRegister(int registrations, const std::string& tag)
-        : previous_(fs::current_path())
-        , directory_(fs::temp_directory_path() / ("parlune-bench-" + std::to_string(::getpid()) + tag))
-    {
-        fs::create_directories(directory_);
-        writeRegister(directory_, registrations);
-        fs::current_path(directory_);
-        form_ = newMainWindow();
-        form_->Show();
-        settle();
-    }
-    ~WindowOnRegister()
-    {
-        form_->Destroy();
-        settle();
-        fs::current_path(previous_);
-        fs::remove_all(directory_);
-    }
-    WindowOnRegister(const WindowOnRegister&) = delete;
-    WindowOnRegister& operator=(const WindowOnRegister&) = delete;
-
-    Form1& form() const { return *form_; }
-
-private:
-    fs::path previous_;
-    fs::path directory_;
-    Form1* form_ = nullptr;
-};
 
 class RegisterFixture : public benchmark::Fixture {
 public:
     void SetUp(benchmark::State&) override
     {
-        window_.emplace(registrations, "");
+        window_.emplace(parlune::registrations, "");
         form_ = &window_->form();
         loadRegister(*form_);
         settle();
@@ -202,28 +143,5 @@ BENCHMARK_REGISTER_F(LargeLoadFixture, Load)
     ->Arg(10'000)->Arg(100'000)->Arg(300'000)->Arg(1'000'000)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 
-class BenchApp final : public wxApp {
-public:
-    bool OnInit() override
-    {
-        useDesktopLocale();
-        wxInitAllImageHandlers();
-        return true;
-    }
-};
-
 }  // namespace
 }  // namespace parlune
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new parlune::BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
