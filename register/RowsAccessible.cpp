@@ -37,6 +37,10 @@ struct RowsAccessibleObjectClass {
     GtkWidgetAccessibleClass parent;
 };
 
+// The toolkit's key for the part of a widget that holds its focus, which
+// it tells readers has the focus in the widget's place.
+constexpr const char* focusObjectKey = "gail-focus-object";
+
 GType rowAccessibleType();
 #define ROW_ACCESSIBLE(o) (G_TYPE_CHECK_INSTANCE_CAST((o), rowAccessibleType(), RowAccessible))
 #define ROWS_ACCESSIBLE(o) \
@@ -225,11 +229,14 @@ void rowsFinalize(GObject* object)
     G_OBJECT_CLASS(rows_accessible_parent_class)->finalize(object);
 }
 
+void focusOnCursorRow(AtkObject* list);
+
 void rowsInitialize(AtkObject* list, gpointer widget)
 {
     ATK_OBJECT_CLASS(rows_accessible_parent_class)->initialize(list, widget);
     list->role = ATK_ROLE_LIST;
     rowsViewTieAccessible(GTK_WIDGET(widget), list);
+    focusOnCursorRow(list);
 }
 
 // A row's object, made when first asked for; only rows in sight are kept.
@@ -246,6 +253,16 @@ AtkObject* rowObject(AtkObject* list, std::size_t index)
     atk_object_set_parent(object, list);
     rows.emplace(index, object);
     return object;
+}
+
+// While the list has the focus, readers are told its cursor row has it, as
+// for the toolkit's own lists: the row a reader lands on when it arrives,
+// and the one it leaves from when the focus goes.
+void focusOnCursorRow(AtkObject* list)
+{
+    GtkWidget* view = viewOf(list);
+    const std::optional<std::size_t> cursor = view ? rowsViewCursor(view) : std::nullopt;
+    g_object_set_data(G_OBJECT(list), focusObjectKey, cursor ? rowObject(list, *cursor) : nullptr);
 }
 
 gint rowsChildCount(AtkObject* list)
@@ -348,6 +365,7 @@ void rowsAccessibleCursorMoved(AtkObject* list, std::optional<std::size_t> from,
             atk_object_notify_state_change(found->second, ATK_STATE_FOCUSED, FALSE);
         }
     }
+    focusOnCursorRow(list);
     if (to) {
         AtkObject* row = rowObject(list, *to);
         atk_object_notify_state_change(row, ATK_STATE_ACTIVE, TRUE);
@@ -377,16 +395,21 @@ void rowsAccessibleRowsChanged(AtkObject* list, bool itemsChanged)
     auto& rows = ownOf(list).rows;
     const std::size_t first = view ? rowsViewFirstShown(view) : 0;
     const std::size_t end = view ? first + rowsViewShownCount(view) : 0;
+    const std::optional<std::size_t> cursor = view ? rowsViewCursor(view) : std::nullopt;
+    if (itemsChanged)
+        g_object_set_data(G_OBJECT(list), focusObjectKey, nullptr);
     // A row's object stands for one item: when the items change under it,
-    // or it leaves the sight, it goes and a reader asks for the new ones.
+    // or it leaves the sight, it goes and a reader asks for the new ones;
+    // the cursor's row stays while only the sight moves.
     for (auto it = rows.begin(); it != rows.end();) {
-        if (itemsChanged || it->first < first || it->first >= end) {
+        if (itemsChanged || ((it->first < first || it->first >= end) && it->first != cursor)) {
             dropRow(it->second);
             it = rows.erase(it);
         } else {
             ++it;
         }
     }
+    focusOnCursorRow(list);
     g_signal_emit_by_name(list, "visible-data-changed");
 }
 

@@ -180,6 +180,52 @@ TEST_F(FilledList, AScreenReaderFindsTheRowsInSightAndHearsTheSelection)
     g_object_unref(selected);
 }
 
+void noteFocusChange(AtkObject*, const gchar* state, gboolean on, gpointer told)
+{
+    if (std::string(state) == "focused")
+        static_cast<std::vector<bool>*>(told)->push_back(on);
+}
+
+// Focus is told on the row under the focus mark, as for the toolkit's own
+// lists, so that a reader says the row it lands on with the list as its
+// context; were the list told focused too, the reader would say the list
+// again over the row. A list with no rows holds the focus itself.
+TEST_F(FilledList, ScreenReadersAreToldTheFocusIsOnTheRowUnderTheMark)
+{
+    AtkObject* listObject = gtk_widget_get_accessible(rows());
+    std::vector<bool> listTold;
+    const gulong listHandler = g_signal_connect(listObject, "state-change", G_CALLBACK(noteFocusChange),
+                                                &listTold);
+    fill(3);
+    key(WXK_DOWN);
+    ASSERT_TRUE(waitUntil([&] { return list().selectedIndex() == 1u; }));
+    AtkObject* row = atk_object_ref_accessible_child(listObject, 1);
+    EXPECT_STREQ(atk_object_get_name(row), "http://host/1");
+    EXPECT_TRUE(hasState(row, ATK_STATE_FOCUSED));
+    EXPECT_FALSE(hasState(listObject, ATK_STATE_FOCUSED));
+
+    // Away and back: told on the row both ways, never on the list.
+    std::vector<bool> rowTold;
+    const gulong rowHandler = g_signal_connect(row, "state-change", G_CALLBACK(noteFocusChange), &rowTold);
+    form().Text1().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return !gtk_widget_has_focus(rows()); }));
+    list().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(rows()); }));
+    EXPECT_EQ(rowTold, (std::vector<bool>{false, true}));
+    EXPECT_EQ(listTold, std::vector<bool>{}) << "the list was told focused over its row";
+    g_signal_handler_disconnect(row, rowHandler);
+    g_object_unref(row);
+
+    list().clear();
+    form().Text1().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return !gtk_widget_has_focus(rows()); }));
+    list().SetFocus();
+    ASSERT_TRUE(waitUntil([&] { return gtk_widget_has_focus(rows()); }));
+    EXPECT_EQ(listTold, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(hasState(listObject, ATK_STATE_FOCUSED));
+    g_signal_handler_disconnect(listObject, listHandler);
+}
+
 // The selected row is drawn in the theme's selection colour, read back
 // from the screen at its right end, past its text.
 TEST_F(FilledList, TheSelectedRowShowsTheThemesSelectionColour)
