@@ -128,6 +128,40 @@ std::vector<wxDialog*> shownDialogs()
     return shown;
 }
 
+// The engine's own dialog lives inside the view.
+bool enginesOwnDialogIsUp(wxWebView& view)
+{
+    bool found = false;
+    gtk_container_forall(
+        GTK_CONTAINER(view.GetNativeBackend()),
+        [](GtkWidget* child, gpointer up) {
+            if (std::string(G_OBJECT_TYPE_NAME(child)) == "WebKitAuthenticationDialog")
+                *static_cast<bool*>(up) = true;
+        },
+        &found);
+    return found;
+}
+
+TEST(PaneSignIn, ThePanesOwnDialogAsksAndGoesWithThePage)
+{
+    TemporaryCurrentDirectory directory;
+    LoopbackServer server;
+    server.serve("/private.html", refusal("Staff"));
+    server.serve("/plain.html", {"<!DOCTYPE html><title>Plain</title>"});
+    MainWindow window;
+    Form1& form = *window.form;
+    wxWebView& view = form.WebBrowser1().view();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        openAddress(form, server.url("/private.html"));
+        ASSERT_TRUE(waitUntil([&] { return shownDialogs().size() == 1; }));
+        EXPECT_EQ(shownDialogs()[0]->GetTitle(), utf8("認証が必要です"));
+        EXPECT_FALSE(enginesOwnDialogIsUp(view));
+        openAddress(form, server.url("/plain.html"));
+        EXPECT_TRUE(waitUntil([&] { return showsTitle(view, "Plain") && shownDialogs().empty(); }));
+    }
+}
+
 template <typename Control>
 std::vector<Control*> childrenOf(wxWindow& parent)
 {
