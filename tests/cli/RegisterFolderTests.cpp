@@ -8,6 +8,7 @@
 
 #include "cli/Register.h"
 #include "datafiles/listfile/DataFile.h"
+#include "tests/support/ScratchFolder.h"
 #include "Lists.h"
 
 namespace parlune {
@@ -17,15 +18,7 @@ namespace fs = std::filesystem;
 
 class ScratchFolder : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("parlune-register-test-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(register_());
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { fs::create_directories(register_()); }
 
     fs::path register_() const { return folder_ / "register"; }
     BackupFolder backups() const { return BackupFolder(folder_ / "backups"); }
@@ -36,7 +29,8 @@ protected:
     }
     std::string read(const char* name) { return std::string(readWholeFile(register_() / name).bytes()); }
 
-    fs::path folder_;
+    const test::ScratchFolder scratch_;
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(ScratchFolder, MissingFilesAreEmptyListsAndOthersReadAsTheWindowReadsThem)

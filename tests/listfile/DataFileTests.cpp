@@ -16,6 +16,7 @@
 #include <string>
 
 #include "datafiles/listfile/DataFile.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune {
 namespace {
@@ -23,36 +24,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
+using test::contents;
+using test::write;
+
 class DataFile : public testing::Test {
 protected:
-    DataFile()
-    {
-        std::string pattern = (fs::temp_directory_path() / "parlune-datafile-XXXXXX").string();
-        directory_ = ::mkdtemp(pattern.data());
-    }
-    ~DataFile() override { fs::remove_all(directory_); }
+    fs::path at(const char* name) const { return scratch_ / name; }
 
-    fs::path at(const char* name) const { return directory_ / name; }
-
-    std::set<std::string> names() const
-    {
-        std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(directory_)) {
-            found.insert(entry.path().filename().string());
-        }
-        return found;
-    }
-
-    static std::string contents(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-
-    static void write(const fs::path& path, const std::string& bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    std::set<std::string> names() const { return test::namesIn(scratch_.path()); }
 
     static mode_t permissions(const fs::path& path)
     {
@@ -61,7 +40,7 @@ protected:
         return info.st_mode & 0777;
     }
 
-    fs::path directory_;
+    test::ScratchFolder scratch_;
 };
 
 TEST_F(DataFile, ReadsEveryByte)
@@ -171,7 +150,7 @@ TEST_F(DataFile, MissingDirectoryIsAnError)
 TEST_F(DataFile, RelativeNamesUseTheCurrentDirectory)
 {
     const fs::path before = fs::current_path();
-    fs::current_path(directory_);
+    fs::current_path(scratch_.path());
     const std::error_code error = replaceFile("wendle3.data", "\"t\"\r\n");
     const FileRead read = readWholeFile("wendle3.data");
     const bool removed = removeFile("wendle3.data");

@@ -17,7 +17,7 @@
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/SaveListFile.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/RegisterLock.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune {
 namespace {

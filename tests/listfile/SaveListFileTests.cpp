@@ -16,7 +16,7 @@
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/SaveListFile.h"
 #include "Items.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune {
 namespace {
@@ -283,13 +283,11 @@ TEST_F(SaveListFile, BacksUpByCopyWhereALinkWouldNotDo)
     EXPECT_EQ(statusOf(saved.backup).st_mode & 0777, 0600u);
 
     if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system at /dev/shm";
-    std::string pattern = "/dev/shm/parlune-backups-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const BackupFolder onShm{fs::path(pattern) / "backups"};
+    const test::ScratchFolder shm("/dev/shm");
+    const BackupFolder onShm{shm / "backups"};
     saved = saveListFile(file(), itemList({"newer"}), utf8(), onShm);
     ASSERT_TRUE(saved.saved()) << saved.error.message();
     EXPECT_EQ(contents(saved.backup), "\"new\"\r\n");
-    fs::remove_all(pattern);
 }
 
 TEST(BackupFolderName, IsFlatReadableAndUnambiguous)

@@ -13,7 +13,7 @@
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/SaveListFile.h"
 #include "Items.h"
-#include "ScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune {
 namespace {

@@ -8,6 +8,7 @@
 #include <wx/init.h>
 
 #include "shell/DesktopLocale.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -27,22 +28,10 @@ public:
 // scratch one of their own, not the home folder of whoever runs them.
 class ScratchStateFolder {
 public:
-    ScratchStateFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "parlune-state-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-            ::setenv("XDG_STATE_HOME", pattern.c_str(), 1);
-        }
-    }
-    ~ScratchStateFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
+    ScratchStateFolder() { ::setenv("XDG_STATE_HOME", folder_.path().c_str(), 1); }
 
 private:
-    std::filesystem::path path_;
+    parlune::test::ScratchFolder folder_;
 };
 
 }  // namespace

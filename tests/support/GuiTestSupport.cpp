@@ -122,16 +122,9 @@ MainWindow::~MainWindow()
 
 TemporaryCurrentDirectory::TemporaryCurrentDirectory() : previous_(std::filesystem::current_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "parlune-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    std::filesystem::current_path(path_);
+    std::filesystem::current_path(folder_.path());
 }
 
-TemporaryCurrentDirectory::~TemporaryCurrentDirectory()
-{
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
+TemporaryCurrentDirectory::~TemporaryCurrentDirectory() { std::filesystem::current_path(previous_); }
 
 }  // namespace parlune::test

@@ -16,6 +16,7 @@
 #include "browser/FileDialog.h"
 #include "shell/Form1.h"
 #include "shell/SecondsClock.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune::test {
 
@@ -96,11 +97,11 @@ class TemporaryCurrentDirectory {
 public:
     TemporaryCurrentDirectory();
     ~TemporaryCurrentDirectory();
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path path_;
+    ScratchFolder folder_;
 };
 
 }  // namespace parlune::test

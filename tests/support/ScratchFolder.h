@@ -1,6 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -11,15 +10,11 @@
 
 namespace parlune::test {
 
-// A fresh folder for one test, removed with all it holds afterwards.
+// A fresh folder for one test, removed with all it holds afterwards. A
+// folder that cannot be made throws, so no test runs in a place not its own.
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "parlune-listfile-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
+    explicit ScratchFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path());
     ~ScratchFolder()
     {
         std::error_code ignored;
