@@ -16,6 +16,7 @@
 
 #include "browser/SaveDialog.h"
 #include "shell/DesktopLocale.h"
+#include "shell/EventWiring.h"
 #include "shell/Form1.h"
 #include "tests/support/LoopbackServer.h"
 
@@ -73,7 +74,7 @@ class PaneWindow {
 public:
     PaneWindow()
     {
-        form_ = new Form1();
+        form_ = newMainWindow();
         form_->Show();
         auto dialog = std::make_unique<CancellingSaveDialog>();
         saveDialog = dialog.get();

@@ -4,6 +4,7 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include "shell/EventWiring.h"
 #include "shell/StartUp.h"
 #include "tests/support/GuiTestSupport.h"
 
@@ -112,7 +113,7 @@ TEST(FocusMark, AFocusedListShowsItEmptyAndWithNoRowUnderTheCursor)
 // window comes up, before the focus is put on the address list.
 TEST(FocusMark, TheAddressBoxShowsItsTextSelectedOnlyWhileItHasTheFocus)
 {
-    auto* started = new Form1(std::make_unique<FakeFileDialog>());
+    auto* started = newMainWindow(std::make_unique<FakeFileDialog>());
     const std::unique_ptr<Form1, void (*)(Form1*)> destroyed(started, [](Form1* form) {
         form->Destroy();
         pumpEvents(std::chrono::milliseconds(5));
