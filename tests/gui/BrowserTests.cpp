@@ -11,7 +11,6 @@
 #include <wx/webview.h>
 
 #include "browser/FileDialog.h"
-#include "browser/PaneAddress.h"
 #include "shell/DesktopLocale.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
@@ -20,39 +19,6 @@ namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(PaneAddress, SchemesGoAsTheyAreAbsolutePathsBecomeFileUrlsTheRestAsIs)
-{
-    struct Case {
-        const char* address;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"http://example.com/a?b=1#c", "http://example.com/a?b=1#c"},
-        {"file:///home/user/a.html", "file:///home/user/a.html"},
-        {"parlune:start.html", "parlune:start.html"},
-        {"about:blank", "about:blank"},
-        {"x-my.app+1:thing", "x-my.app+1:thing"},
-        {"/home/user/page.html", "file:///home/user/page.html"},
-        {"/", "file:///"},
-        // Characters a URL gives a meaning to must stay part of the file name.
-        {"/tmp/a b#c?d%e.html", "file:///tmp/a%20b%23c%3fd%25e.html"},
-        {"/home/user/メモ.html", "file:///home/user/%e3%83%a1%e3%83%a2.html"},
-        {"/tmp/a:b.html", "file:///tmp/a:b.html"},
-        // No scheme and not absolute: the engine shows its own error page.
-        {"page.html", "page.html"},
-        {"docs/page.html", "docs/page.html"},
-        {"www.example.com", "www.example.com"},
-        {"c:/page.html", "c:/page.html"},
-        {"1a:b", "1a:b"},
-        {"a b:c", "a b:c"},
-        {" /tmp/page.html", " /tmp/page.html"},
-        {"", ""},
-        {"   ", "   "},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(paneAddress(utf8(c.address)).utf8_string(), c.expected) << c.address;
-}
 
 // A window after Load in an empty directory, the current directory for
 // the pages a test writes; Add and Browse are enabled there.

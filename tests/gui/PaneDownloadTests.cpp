@@ -286,28 +286,6 @@ TEST(PaneDownloads, TheChosenPathGetsThePageBytesAndOnlyAConfirmedFileIsReplaced
     EXPECT_TRUE(w.errors.empty());
 }
 
-TEST(PaneDownloads, ASuggestedNameIsOfferedAsItsLastPartOnly)
-{
-    struct Case {
-        const char* suggested;
-        const char* offered;
-    };
-    const Case cases[] = {
-        {"report.pdf", "report.pdf"},
-        {"../../wendle.data", "wendle.data"},
-        {"/etc/passwd", "passwd"},
-        {"dir/", "dir"},
-        {"報告.txt", "報告.txt"},
-        {"..", ""},
-        {".", ""},
-        {"/", ""},
-        {"", ""},
-        {nullptr, ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(offeredFileName(c.suggested), utf8(c.offered)) << (c.suggested ? c.suggested : "null");
-}
-
 TEST(PaneDownloads, AnAttachmentIsOfferedByTheNameTheServerGives)
 {
     struct Case {

@@ -18,6 +18,7 @@
 #include "browser/MemoryWatch.h"
 #include "browser/PanePages.h"
 #include "browser/SaveDialog.h"
+#include "tests/browser/EveryFailure.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/WebProcesses.h"
@@ -27,146 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr PaneFailure everyFailure[] = {
-    PaneFailure::NoAnswer,       PaneFailure::HostNotFound,  PaneFailure::FileNotFound,
-    PaneFailure::FileNotReadable, PaneFailure::ConnectionLost, PaneFailure::CannotShow,
-    PaneFailure::RestrictedPort, PaneFailure::Certificate,   PaneFailure::TooLong,
-    PaneFailure::TooMuchMemory,  PaneFailure::ProcessEnded,  PaneFailure::Other,
-};
-
 wxString headingText(PaneFailure failure)
 {
     const std::string_view heading = headingOf(failure);
     return wxString::FromUTF8(heading.data(), heading.size());
-}
-
-TEST(PanePages, TextIsEscapedAndCutOnlyBetweenCharacters)
-{
-    EXPECT_EQ(escapeHtml("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#39;");
-    EXPECT_EQ(escapeHtml("日本語 plain"), "日本語 plain");
-    EXPECT_EQ(escapeHtml(""), "");
-    struct Case {
-        const char* text;
-        std::size_t characters;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"abcdef", 3, "abc…"},
-        {"abc", 3, "abc"},
-        {"ab", 3, "ab"},
-        {"日本語です", 2, "日本…"},
-        {"日本語", 3, "日本語"},
-        {"a😀b", 2, "a😀…"},
-        {"", 0, ""},
-        {"a", 0, "…"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(shortened(c.text, c.characters), c.expected) << c.text << " " << c.characters;
-}
-
-TEST(PanePages, EveryPageIsAJapanesePageTitledWithItsHeadingThatShowsTheAddressAsText)
-{
-    const std::string address = "http://127.0.0.1/<script>alert('x')</script>?a=1&b=\"2\"";
-    std::set<std::string_view> headings;
-    for (const PaneFailure failure : everyFailure) {
-        const std::string page = failurePage(failure, address, "<b>detail</b>");
-        const std::string heading(headingOf(failure));
-        SCOPED_TRACE(heading);
-        headings.insert(headingOf(failure));
-        EXPECT_EQ(page.rfind("<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\">", 0), 0u);
-        EXPECT_NE(page.find("<title>" + heading + "</title>"), std::string::npos);
-        EXPECT_NE(page.find(escapeHtml(address)), std::string::npos);
-        EXPECT_EQ(page.find("<script>"), std::string::npos);
-        EXPECT_EQ(page.find("<b>detail"), std::string::npos);
-        EXPECT_NE(page.find("&lt;b&gt;detail"), std::string::npos);
-    }
-    EXPECT_EQ(headings.size(), std::size(everyFailure)) << "two failures read alike";
-
-    // A long address is named by its beginning.
-    const std::string longAddress = "http://127.0.0.1/" + std::string(100'000, 'a');
-    const std::string refused = tooLongPage(longAddress, 100'017, 65'535);
-    EXPECT_NE(refused.find("100,017 文字"), std::string::npos);
-    EXPECT_NE(refused.find("65,535 文字まで"), std::string::npos);
-    EXPECT_LT(refused.size(), 5'000u);
-}
-
-TEST(PanePages, ACertificateIsRefusedForEachReasonItHas)
-{
-    struct Case {
-        unsigned flags;
-        std::vector<const char*> reasons;
-    };
-    const Case cases[] = {
-        {G_TLS_CERTIFICATE_UNKNOWN_CA, {"発行元を信頼できません"}},
-        {G_TLS_CERTIFICATE_UNKNOWN_CA | G_TLS_CERTIFICATE_BAD_IDENTITY,
-         {"発行元を信頼できません", "このサイトのものではありません"}},
-        {G_TLS_CERTIFICATE_EXPIRED, {"有効期限が切れています"}},
-        {G_TLS_CERTIFICATE_NOT_ACTIVATED, {"まだ始まっていません"}},
-        {G_TLS_CERTIFICATE_REVOKED, {"取り消されています"}},
-        {G_TLS_CERTIFICATE_INSECURE, {"安全ではありません"}},
-        {G_TLS_CERTIFICATE_GENERIC_ERROR, {"確かめられませんでした"}},
-        {0, {"確かめられませんでした"}},
-    };
-    for (const Case& c : cases) {
-        const std::string words = certificateReasons(c.flags);
-        for (const char* reason : c.reasons)
-            EXPECT_NE(words.find(reason), std::string::npos) << c.flags << ": " << words;
-    }
-}
-
-TEST(LoadFailures, EachEngineErrorHasItsPageAndACancelHasNone)
-{
-    struct Case {
-        GQuark domain;
-        int code;
-        std::optional<PaneFailure> failure;
-    };
-    const Case cases[] = {
-        {SOUP_HTTP_ERROR, SOUP_STATUS_CANT_CONNECT, PaneFailure::NoAnswer},
-        {SOUP_HTTP_ERROR, SOUP_STATUS_CANT_RESOLVE, PaneFailure::HostNotFound},
-        {SOUP_HTTP_ERROR, SOUP_STATUS_IO_ERROR, PaneFailure::ConnectionLost},
-        {SOUP_HTTP_ERROR, SOUP_STATUS_SSL_FAILED, PaneFailure::Certificate},
-        {SOUP_HTTP_ERROR, SOUP_STATUS_CANCELLED, std::nullopt},
-        {G_IO_ERROR, G_IO_ERROR_NOT_FOUND, PaneFailure::FileNotFound},
-        {G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED, PaneFailure::FileNotReadable},
-        {G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, PaneFailure::NoAnswer},
-        {G_IO_ERROR, G_IO_ERROR_BROKEN_PIPE, PaneFailure::ConnectionLost},
-        {G_IO_ERROR, G_IO_ERROR_CANCELLED, std::nullopt},
-        {G_IO_ERROR, G_IO_ERROR_IS_DIRECTORY, PaneFailure::Other},
-        {G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, PaneFailure::HostNotFound},
-        {G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, PaneFailure::Certificate},
-        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED, std::nullopt},
-        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST, PaneFailure::FileNotFound},
-        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, PaneFailure::CannotShow},
-        {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, PaneFailure::Other},
-        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE, std::nullopt},
-        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI, PaneFailure::CannotShow},
-        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_SHOW_MIME_TYPE, PaneFailure::CannotShow},
-        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, PaneFailure::RestrictedPort},
-        {WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD, std::nullopt},
-        {g_quark_from_static_string("some-other-error-quark"), 1, PaneFailure::Other},
-    };
-    for (const Case& c : cases) {
-        GError* error = g_error_new_literal(c.domain, c.code, "message");
-        EXPECT_EQ(failureOf(error), c.failure) << g_quark_to_string(c.domain) << " " << c.code;
-        g_error_free(error);
-    }
-}
-
-TEST(MemoryWatch, ReadsResidentMemoryAndFindsNoWebProcessWhereThereIsNone)
-{
-    const std::optional<std::uint64_t> own = residentBytes(::getpid());
-    ASSERT_TRUE(own.has_value());
-    EXPECT_GT(*own, std::uint64_t{1} << 20);
-    // A process that has ended has no memory to read.
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_FALSE(residentBytes(child).has_value());
-    EXPECT_TRUE(webProcessesUnder(child).empty());
 }
 
 // Answers the save dialog with a cancel and counts the questions.

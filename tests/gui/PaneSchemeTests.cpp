@@ -11,36 +11,6 @@
 namespace parlune::test {
 namespace {
 
-TEST(ScriptAddress, IsKnownAsTheEngineWouldReadIt)
-{
-    struct Case {
-        const char* address;
-        bool script;
-    };
-    const Case cases[] = {
-        {"javascript:alert(1)", true},
-        {"JavaScript:alert(1)", true},
-        {"JAVASCRIPT:", true},
-        {"  javascript:void(0)", true},
-        {"\x01\x1f javascript:x", true},
-        {"java\tscr\nipt:x", true},
-        {"\rjavascript\r:x", true},
-        {"javascript:x  ", true},
-        {"java script:x", false},
-        {"javascripts:x", false},
-        {"javascript", false},
-        {"http://example.com/javascript:x", false},
-        {"/tmp/javascript:x.html", false},
-        {"\xc2\xa0javascript:x", false},   // no-break space: not stripped
-        {"\xef\xbd\x8a" "avascript:x", false},  // a full-width letter
-        {"vbscript:x", false},
-        {"", false},
-        {"   ", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(isScriptAddress(utf8(c.address)), c.script) << c.address;
-}
-
 bool showsTitle(const wxWebView& view, const wxString& title)
 {
     return !view.IsBusy() && view.GetCurrentTitle() == title;
