@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Builds the static cross prefix for Parlune on Windows from Debian's own
+# source packages: zlib, libpng, libjpeg-turbo, ICU (its libraries, and its
+# data cut down to what the program reads) and wxWidgets for MSW with the IE
+# web view. Usage: prefix.sh SOURCES BUILD PREFIX
+#   SOURCES  a folder holding the .dsc files and their tarballs
+#   BUILD    a scratch folder, removed afterwards
+#   PREFIX   where the headers and static libraries go
+# Each library logs to BUILD/NAME.log; only its end is shown on failure.
+set -euo pipefail
+sources=$1 build=$2 prefix=$3
+host=x86_64-w64-mingw32
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib \
+  RC=$host-windres WINDRES=$host-windres STRIP=$host-strip
+export CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
+export CFLAGS="-O2" CXXFLAGS="-O2"
+export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
+mkdir -p "$build" "$prefix/include" "$prefix/lib"
+
+step() {
+  local name=$1 started=$SECONDS; shift
+  echo "windows: building $name"
+  # Not in an if: there errexit would not stop the step at its first failure.
+  local status=0
+  set +e
+  ( set -ex; "$@" ) >"$build/$name.log" 2>&1
+  status=$?
+  set -e
+  if [ $status -ne 0 ]; then
+    echo "windows: building $name failed; the end of $build/$name.log:" >&2
+    tail -n 30 "$build/$name.log" | cut -c1-300 >&2
+    exit 1
+  fi
+  echo "windows: $name built in $(( SECONDS - started )) s"
+}
+
+# Unpacks a source package with Debian's patches applied; prints its folder.
+unpack() {
+  local dsc dir
+  dsc=$(ls "$sources/$1"_*.dsc)
+  dir=$build/$1
+  rm -rf "$dir"
+  dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
+  echo "$dir"
+}
+
+# Debian's zlib source has no Windows makefile; the library is a handful of
+# C files.
+zlib() {
+  local dir; dir=$(unpack zlib)
+  cd "$dir"
+  local files=(adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback
+               inffast inflate inftrees trees uncompr zutil)
+  for file in "${files[@]}"; do "$CC" $CFLAGS -c "$file.c" -o "$file.o" & done
+  wait
+  "$AR" rcs libz.a "${files[@]/%/.o}"
+  install -m 644 zlib.h zconf.h "$prefix/include/"
+  install -m 644 libz.a "$prefix/lib/"
+}
+
+libpng() {
+  local dir; dir=$(unpack libpng1.6)
+  cd "$dir"
+  ./configure --host=$host --prefix="$prefix" --disable-shared --enable-static \
+    --disable-tools
+  make -j "$jobs"
+  make install
+}
+
+libjpeg() {
+  local dir; dir=$(unpack libjpeg-turbo)
+  cmake -S "$dir" -B "$dir/build" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64 \
+    -DCMAKE_C_COMPILER="$CC" -DCMAKE_RC_COMPILER="$RC" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+    -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF -DWITH_JPEG8=OFF
+  cmake --build "$dir/build" -j "$jobs" --target jpeg-static
+  install -m 644 "$dir"/build/jconfig.h "$dir"/jerror.h "$dir"/jmorecfg.h \
+    "$dir"/jpeglib.h "$prefix/include/"
+  install -m 644 "$dir"/build/libjpeg.a "$prefix/lib/"
+}
+
+# ICU's own cross build wants a native build of its tools beside it; the
+# libraries alone need none of them, so a stand-in that names Debian's tools
+# is enough. The data is Debian's prebuilt archive, cut with icupkg and turned
+# into the static data library with genccode.
+icu() {
+  local dir cross; dir=$(unpack icu)
+  cross=$build/icu-native
+  mkdir -p "$cross/config" "$cross/bin"
+  for tool in icupkg genccode gencmn pkgdata genrb; do
+    ln -sf "$(command -v $tool)" "$cross/bin/$tool"
+  done
+  printf '%s\n' 'CROSS_ICU_VERSION=72.1' 'TOOLEXEEXT=' 'TOOLBINDIR=$(cross_buildroot)/bin' \
+    'TOOLLIBDIR=/usr/lib/x86_64-linux-gnu' 'INVOKE=' 'PKGDATA_INVOKE=' >"$cross/config/icucross.mk"
+  echo 'CURR_FULL_DIR=/usr/lib/x86_64-linux-gnu' >"$cross/config/icucross.inc"
+  mkdir -p "$dir/out"
+  cd "$dir/out"
+  ../source/configure --host=$host --with-cross-build="$cross" --prefix="$prefix" \
+    --enable-static --disable-shared --disable-tools --disable-tests --disable-samples \
+    --disable-extras --disable-icuio --disable-layoutex --with-data-packaging=static \
+    CPPFLAGS="-DU_STATIC_IMPLEMENTATION -DU_USING_ICU_NAMESPACE=0"
+  mkdir -p lib bin
+  make -j "$jobs" -C stubdata
+  make -j "$jobs" -C common
+  make -j "$jobs" -C i18n
+  make -C common install
+  make -C i18n install
+  # Only what the program asks ICU for: the converters of the code pages
+  # Windows has as its ANSI code page, and the locales, calendars and time
+  # zones that dates are written with; the rest is dropped.
+  local dat=$dir/source/data/in/icudt72l.dat
+  local converters='ibm-943_P15A-2003|ibm-943_P130-1999|ibm-1386_P100-2001|ibm-1363_P11B-1998|ibm-1373_P100-2002|windows-(874|936|949|950)-2000|ibm-53(4[6-9]|5[0-4])_P100-199[78]'
+  icupkg -l "$dat" | grep -Ev "^([^/]+\.res|[^/]+\.nrm|(ucase|uprops|ubidi|ulayout|pnames|uemoji|cnvalias)\.icu|($converters)\.cnv)\$" \
+    >"$dir/drop.lst"
+  icupkg -r "$dir/drop.lst" "$dat" "$dir/icudt72l.dat"
+  genccode -e icudt72 -a gcc-mingw64 -d "$dir" "$dir/icudt72l.dat"
+  "$CC" -c -o "$dir/icudt72l_dat.o" "$dir"/icudt72l_dat.S
+  rm -f "$prefix/lib/libsicudt.a"
+  "$AR" rcs "$prefix/lib/libsicudt.a" "$dir/icudt72l_dat.o"
+  ls -l "$dat" "$dir/icudt72l.dat"
+}
+
+wxwidgets() {
+  local dir; dir=$(unpack wxwidgets3.2)
+  mkdir -p "$dir/out"
+  cd "$dir/out"
+  ../configure --host=$host --prefix="$prefix" --with-msw --disable-shared \
+    --enable-unicode --enable-webview --enable-webviewie --disable-webviewedge \
+    --with-zlib=sys --with-libpng=sys --with-libjpeg=sys --without-libtiff \
+    --without-expat --disable-xrc --disable-html --disable-richtext \
+    --disable-stc --disable-aui --disable-propgrid --disable-ribbon --disable-mediactrl \
+    --disable-sound --without-opengl --disable-glcanvasegl --without-liblzma \
+    --without-libcurl --disable-webrequest --disable-tests --without-regex \
+    --disable-compat30 --disable-precomp-headers
+  make -j "$jobs"
+  make install
+}
+
+step zlib zlib
+step libpng libpng
+step libjpeg libjpeg
+step icu icu
+step wxwidgets wxwidgets
