@@ -14,6 +14,7 @@
 #include "shell/DesktopLocale.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 
 namespace parlune::test {
 namespace {
@@ -74,16 +75,11 @@ fs::path writePage(const fs::path& directory, const std::string& name, const std
     return path;
 }
 
-bool showsPage(const wxWebView& view, const wxString& title)
-{
-    return !view.IsBusy() && view.GetCurrentTitle() == title;
-}
-
 TEST(BrowserPane, ShowsTheStartPageFromInsideTheProgram)
 {
     MainWindow window;
     const wxWebView& view = window.form->WebBrowser1().view();
-    EXPECT_TRUE(waitUntil([&] { return showsPage(view, "Parlune"); }))
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(view, "Parlune"); }))
         << "title: " << view.GetCurrentTitle() << " url: " << view.GetCurrentURL();
     EXPECT_EQ(view.GetCurrentURL(), BrowserPane::startPage);
 }
@@ -97,17 +93,17 @@ TEST(BrowserOpen, LoadsALocalPageByPlainPathAndByFileUrl)
     loaded.view().Bind(wxEVT_WEBVIEW_LOADED, [&](wxWebViewEvent& e) { ++pagesLoaded; e.Skip(); });
 
     registerAndOpen(loaded.form(), first.string());
-    ASSERT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "First page"); }))
+    ASSERT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "First page"); }))
         << "url: " << loaded.view().GetCurrentURL();
     EXPECT_EQ(loaded.view().GetCurrentURL(), "file://" + first.string());
     EXPECT_EQ(loaded.form().Text2().GetValue(), first.string()) << "Open changed the holder";
 
     registerAndOpen(loaded.form(), "file://" + first.string());
-    EXPECT_TRUE(waitUntil([&] { return pagesLoaded >= 2 && showsPage(loaded.view(), "First page"); }));
+    EXPECT_TRUE(waitUntil([&] { return pagesLoaded >= 2 && showsTitle(loaded.view(), "First page"); }));
 
     // A name with a space, a "#" and Japanese must reach the engine whole.
     registerAndOpen(loaded.form(), wxString::FromUTF8(second.string()));
-    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), utf8("二番目")); }))
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), utf8("二番目")); }))
         << "url: " << loaded.view().GetCurrentURL();
     EXPECT_EQ(loaded.errors, 0);
 }
@@ -124,7 +120,7 @@ TEST(BrowserOpen, OpensTheHeldAddressAfterItsItemIsRemoved)
     press(form.Command8());
     ASSERT_EQ(form.List1().count(), 0u);
     press(form.Command5());
-    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Removed"); }));
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Removed"); }));
 }
 
 // A loopback port with nothing listening, found by binding one and letting
@@ -162,7 +158,7 @@ TEST(BrowserOpen, UnreachableAddressesDoNotStopTheProgram)
         loaded.settle();
 
         registerAndOpen(form, good.string());
-        EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Good"); }));
+        EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Good"); }));
     }
 }
 
@@ -200,7 +196,7 @@ TEST(BrowserOpen, OddAddressesNeitherCrashNorHang)
         loaded.settle();
         // The window still does what it is asked.
         registerAndOpen(form, good.string());
-        EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Good"); }))
+        EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Good"); }))
             << "title: " << loaded.view().GetCurrentTitle();
     }
 }
@@ -239,7 +235,7 @@ TEST(BrowserOpen, ReturnsAtOnceWhileAPageNeverArrives)
 
     // Meanwhile the window goes on working, and the next Open wins.
     registerAndOpen(form, good.string());
-    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Good"); }));
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Good"); }));
     EXPECT_EQ(form.List1().count(), 2u);
 }
 
@@ -327,7 +323,7 @@ TEST(BrowseForFile, ThenAddRegistersThePathTheDateAndTheTitle)
     // And what was chosen opens.
     selectRow(form.List1(), 0);
     press(form.Command5());
-    EXPECT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Chosen"); }));
+    EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Chosen"); }));
 }
 
 }  // namespace
@@ -360,7 +356,7 @@ TEST(BrowserPane, TabWalksThePageLinksAndThenGoesOnToLoad)
     std::ofstream(page) << "<!DOCTYPE html><title>Links</title>"
                            "<a id=\"one\" href=\"#1\">1</a> <a id=\"two\" href=\"#2\">2</a>";
     registerAndOpen(form, page.string());
-    ASSERT_TRUE(waitUntil([&] { return showsPage(loaded.view(), "Links"); }));
+    ASSERT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Links"); }));
 
     form.Raise();
     form.Command3().SetFocus();

@@ -55,11 +55,6 @@ private:
     Answered pending_;
 };
 
-bool showsTitle(const wxWebView& view, const wxString& title)
-{
-    return !view.IsBusy() && view.GetCurrentTitle() == title;
-}
-
 LoopbackServer::Answer refusal(const std::string& realm)
 {
     return {"<!DOCTYPE html><title>Refused</title>", "text/html",

@@ -15,6 +15,7 @@
 #include "browser/SaveDialog.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 
 namespace parlune::test {
 namespace {
@@ -187,15 +188,7 @@ struct DownloadWindow {
     }
     Form1& form() const { return *window.form; }
 
-    void open(const std::string& address)
-    {
-        form().Text1().ChangeValue(address);
-        if (!form().Command1().IsEnabled())
-            press(form().Command4());
-        press(form().Command1());
-        selectRow(form().List1(), form().List1().count() - 1);
-        press(form().Command5());
-    }
+    void open(const std::string& address) { openAddress(form(), address); }
 
     // Serves a page that clicks a download link and opens it.
     void openClicking(const std::string& fileName)

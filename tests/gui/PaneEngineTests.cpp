@@ -12,6 +12,7 @@
 #include "browser/PanePages.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 #include "tests/support/WebProcesses.h"
 
 namespace parlune::test {
@@ -20,21 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* systemBubblewrap = "/usr/bin/bwrap";
-
-bool showsTitle(const wxWebView& view, const wxString& title)
-{
-    return !view.IsBusy() && view.GetCurrentTitle() == title;
-}
-
-void openAddress(Form1& form, const std::string& address)
-{
-    if (!form.Command1().IsEnabled())
-        press(form.Command4());
-    form.Text1().ChangeValue(address);
-    press(form.Command1());
-    selectRow(form.List1(), form.List1().count() - 1);
-    press(form.Command5());
-}
 
 TEST(PaneSandbox, TheWebProcessRunsInItsOwnNamespacesUnderASeccompFilter)
 {

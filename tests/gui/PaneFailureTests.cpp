@@ -21,6 +21,7 @@
 #include "tests/browser/EveryFailure.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 #include "tests/support/WebProcesses.h"
 
 namespace parlune::test {
@@ -143,7 +144,7 @@ struct FailureWindow {
         selectRow(form().List1(), form().List1().count() - 1);
         press(form().Command5());
     }
-    bool shows(const wxString& title) const { return !view().IsBusy() && view().GetCurrentTitle() == title; }
+    bool shows(const wxString& title) const { return showsTitle(view(), title); }
     bool openPlainPage()
     {
         open(server.url("/plain.html"));

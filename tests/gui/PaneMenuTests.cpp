@@ -11,11 +11,6 @@
 namespace parlune::test {
 namespace {
 
-bool showsTitle(const wxWebView& view, const wxString& title)
-{
-    return !view.IsBusy() && view.GetCurrentTitle() == title;
-}
-
 // The page the menu is asked over: each kind of thing at a known place.
 constexpr const char* menuPage =
     "<!DOCTYPE html><title>Menu</title><body style='margin:0'>"

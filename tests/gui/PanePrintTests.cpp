@@ -5,6 +5,7 @@
 
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 
 namespace parlune::test {
 namespace {
@@ -84,7 +85,7 @@ TEST(PanePrinting, APagePrintingInALoopShowsNoDialogAndTheNextOpenShowsItsPage)
         selectRow(form.List1(), form.List1().count() - 1);
         press(form.Command5());
     };
-    auto shows = [&](const char* title) { return !view.IsBusy() && view.GetCurrentTitle() == title; };
+    auto shows = [&](const char* title) { return showsTitle(view, title); };
 
     int pages = 0;
     for (const Case& c : cases) {

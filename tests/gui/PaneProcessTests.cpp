@@ -7,6 +7,7 @@
 #include "browser/PanePages.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 #include "tests/support/WebProcesses.h"
 
 namespace parlune::test {
@@ -29,17 +30,8 @@ struct ProcessWindow {
     wxWebView& view() const { return window.form->WebBrowser1().view(); }
     WebKitWebView* engine() const { return static_cast<WebKitWebView*>(view().GetNativeBackend()); }
 
-    void open(const std::string& path)
-    {
-        form().Text1().ChangeValue(server.url(path));
-        press(form().Command1());
-        selectRow(form().List1(), form().List1().count() - 1);
-        press(form().Command5());
-    }
-    bool shows(const wxString& title) const
-    {
-        return !view().IsBusy() && view().GetCurrentTitle() == title;
-    }
+    void open(const std::string& path) { openAddress(form(), server.url(path)); }
+    bool shows(const wxString& title) const { return showsTitle(view(), title); }
 
     TemporaryCurrentDirectory directory;
     LoopbackServer server;

@@ -7,14 +7,10 @@
 #include "browser/ScriptAddress.h"
 #include "tests/support/GuiTestSupport.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/PaneActions.h"
 
 namespace parlune::test {
 namespace {
-
-bool showsTitle(const wxWebView& view, const wxString& title)
-{
-    return !view.IsBusy() && view.GetCurrentTitle() == title;
-}
 
 // A window with a web page from a loopback server open in the pane.
 struct PageWindow {

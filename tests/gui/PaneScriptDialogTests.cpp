@@ -56,11 +56,6 @@ private:
     Answered pending_;
 };
 
-bool showsTitle(const wxWebView& view, const wxString& title)
-{
-    return !view.IsBusy() && view.GetCurrentTitle() == title;
-}
-
 // A page that asks without end, saying in its title how many it was answered.
 std::string askingPage(const std::string& call)
 {

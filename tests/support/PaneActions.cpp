@@ -19,6 +19,11 @@ void openAddress(Form1& form, const std::string& address)
     press(form.Command5());
 }
 
+bool showsTitle(const wxWebView& view, const wxString& title)
+{
+    return !view.IsBusy() && view.GetCurrentTitle() == title;
+}
+
 bool clickPane(wxWebView& view, int x, int y, int button)
 {
     auto* engine = static_cast<GtkWidget*>(view.GetNativeBackend());
