@@ -27,9 +27,9 @@ failed() {
 }
 
 # 1. Packages.
-mapfile -t wanted < <(sed 's/#.*//; s/[[:space:]]//g' "$root/tools/packages/windows.txt" | grep -v '^$')
+mapfile -t needed < <(sed 's/#.*//; s/[[:space:]]//g' "$root/tools/packages/windows.txt" | grep -v '^$')
 missing=()
-for package in "${wanted[@]}"; do
+for package in "${needed[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -78,24 +78,42 @@ in_main() {
   apt-cache madison "$1" 2>/dev/null | awk -F'|' '$3 ~ / bookworm\/main Sources/ { gsub(/ /, "", $2); print $2; exit }'
 }
 
+# Which versions a set of newest versions came to, once fetched, so that a
+# later run with the same newest ones finds its prefix without fetching the
+# sources again.
+choices=$cache/choices
+mkdir -p "$choices"
+fetch=""
 if [ -z "$offline" ]; then
-  fetch=$cache/fetch.$$
-  rm -rf "$fetch"; mkdir -p "$fetch"
-  versions=()
+  wanted=()
   for package in "${packages[@]}"; do
     version=$(newest "$package")
     [ -n "$version" ] || failed "finding the source of $package"
-    if ! (cd "$fetch" && apt-get source --download-only "$package=$version" >>"$log" 2>&1); then
-      fallback=$(in_main "$package")
-      [ -n "$fallback" ] && [ "$fallback" != "$version" ] || failed "fetching the source of $package $version"
-      say "$package $version cannot be fetched; taking $fallback from Debian's main pool"
-      version=$fallback
-      (cd "$fetch" && apt-get source --download-only "$package=$version" >>"$log" 2>&1) ||
-        failed "fetching the source of $package $version"
-    fi
-    versions+=("$package=$version")
+    wanted+=("$package=$version")
   done
+  choice=$choices/$(printf '%s\n' "${wanted[@]}" "$toolchain" "$recipe" | sha256sum | cut -c1-16)
+  versions=()
+  [ ! -f "$choice" ] || mapfile -t versions <"$choice"
   key=$(printf '%s\n' "${versions[@]}" "$toolchain" "$recipe" | sha256sum | cut -c1-16)
+  if [ ${#versions[@]} -eq 0 ] || [ ! -d "$cache/$key/prefix" ]; then
+    fetch=$cache/fetch.$$
+    rm -rf "$fetch"; mkdir -p "$fetch"
+    versions=()
+    for package in "${packages[@]}"; do
+      version=$(newest "$package")
+      if ! (cd "$fetch" && apt-get source --download-only "$package=$version" >>"$log" 2>&1); then
+        fallback=$(in_main "$package")
+        [ -n "$fallback" ] && [ "$fallback" != "$version" ] || failed "fetching the source of $package $version"
+        say "$package $version cannot be fetched; taking $fallback from Debian's main pool"
+        version=$fallback
+        (cd "$fetch" && apt-get source --download-only "$package=$version" >>"$log" 2>&1) ||
+          failed "fetching the source of $package $version"
+      fi
+      versions+=("$package=$version")
+    done
+    printf '%s\n' "${versions[@]}" >"$choice"
+    key=$(printf '%s\n' "${versions[@]}" "$toolchain" "$recipe" | sha256sum | cut -c1-16)
+  fi
   prefix=$cache/$key
 else
   prefix=$(ls -d "$cache"/*/prefix 2>/dev/null | xargs -r ls -td | head -n 1 | xargs -r dirname)
@@ -118,7 +136,7 @@ else
   mv "$scratch/prefix" "$scratch/versions.txt" "$prefix/"
   rm -rf "$scratch"
 fi
-rm -rf "${fetch:-}"
+[ -z "$fetch" ] || rm -rf "$fetch"
 flock -u 9
 
 # 4. The tree, built and tested.
