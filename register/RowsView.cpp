@@ -371,9 +371,9 @@ gboolean rowsViewKeyPress(GtkWidget* view, GdkEventKey* event)
     const Rows& rows = rowsOf(view);
     const std::size_t total = count(rows);
     const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-    if (total == 0 || (modifiers & ~GDK_SHIFT_MASK) != 0)
+    if ((modifiers & ~GDK_SHIFT_MASK) != 0)
         return GTK_WIDGET_CLASS(rows_view_parent_class)->key_press_event(view, event);
-    const std::size_t last = total - 1;
+    const std::size_t last = total > 0 ? total - 1 : 0;
     const std::size_t page = std::max<std::size_t>(1, viewHeight(view) / rows.rowHeight);
     const std::size_t at = rows.cursor.value_or(firstShown(view));
     std::size_t to = 0;
@@ -385,9 +385,14 @@ gboolean rowsViewKeyPress(GtkWidget* view, GdkEventKey* event)
     case GDK_KEY_Home: case GDK_KEY_KP_Home: to = 0; break;
     case GDK_KEY_End: case GDK_KEY_KP_End: to = last; break;
     case GDK_KEY_space: case GDK_KEY_KP_Space: to = at; break;
+    // Nothing lies to a row's sides, and the keys stay in the list.
+    case GDK_KEY_Left: case GDK_KEY_KP_Left: case GDK_KEY_Right: case GDK_KEY_KP_Right: return TRUE;
     default: return GTK_WIDGET_CLASS(rows_view_parent_class)->key_press_event(view, event);
     }
-    chooseRow(view, std::min(to, last));
+    // An empty list keeps its keys too, as a list box does: the toolkit
+    // would take an unused arrow to the neighbouring control.
+    if (total > 0)
+        chooseRow(view, std::min(to, last));
     return TRUE;
 }
 

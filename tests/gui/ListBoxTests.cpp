@@ -80,6 +80,58 @@ TEST_F(FilledList, KeysMoveTheSelectionAsInAListBox)
     }
 }
 
+// A key as the toolkit hands it to the window with the focus, handled in
+// full before this returns: where the focus went is known at once.
+void pressInWindow(GtkWidget* inside, guint keyval)
+{
+    GtkWidget* window = gtk_widget_get_toplevel(inside);
+    GdkKeymapKey* keys = nullptr;
+    gint found = 0;
+    ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gtk_widget_get_display(window)),
+                                                  keyval, &keys, &found));
+    GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
+    press->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    press->key.send_event = TRUE;
+    press->key.time = GDK_CURRENT_TIME;
+    press->key.keyval = keyval;
+    press->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    press->key.group = static_cast<guint8>(keys[0].group);
+    gdk_event_set_device(press, gdk_seat_get_keyboard(gdk_display_get_default_seat(gtk_widget_get_display(window))));
+    g_free(keys);
+    gtk_main_do_event(press);
+    gdk_event_free(press);
+}
+
+// Keys with nowhere to go in the list stay in it, as in a list box:
+// sideways in a filled list, and any move in an empty one, never carry the
+// focus to a neighbouring control.
+TEST_F(FilledList, KeysWithNowhereToGoKeepTheFocusInTheList)
+{
+    struct Case {
+        const char* name;
+        std::size_t rows;
+        guint key;
+    };
+    const Case cases[] = {
+        {"Left in a filled list", 3, GDK_KEY_Left},
+        {"Right in a filled list", 3, GDK_KEY_Right},
+        {"Down in an empty list", 0, GDK_KEY_Down},
+        {"Up in an empty list", 0, GDK_KEY_Up},
+        {"Page Down in an empty list", 0, GDK_KEY_Page_Down},
+        {"Home in an empty list", 0, GDK_KEY_Home},
+    };
+    for (const Case& c : cases) {
+        fill(c.rows);
+        pressInWindow(rows(), c.key);
+        EXPECT_TRUE(gtk_widget_has_focus(rows())) << c.name;
+        EXPECT_FALSE(list().selectedIndex()) << c.name;
+    }
+    // The keys that move in the list still do.
+    fill(3);
+    pressInWindow(rows(), GDK_KEY_Down);
+    EXPECT_TRUE(list().selectedIndex().has_value());
+}
+
 // The scroll bar spans the rows of a million, and a click on the last one
 // in sight at its end chooses the last item.
 TEST_F(FilledList, TheScrollBarReachesTheLastOfAMillionRows)
