@@ -172,7 +172,7 @@ std::string floodPage(const Flood& flood)
 
 // A loaded register in the current directory, a page server and the fake
 // dialog in the pane's hands.
-struct DownloadWindow {
+struct DownloadWindow : ServedWindow {
     DownloadWindow()
     {
         for (const char* name : {"wendle.data", "wendle2.data", "wendle3.data"})
@@ -186,7 +186,6 @@ struct DownloadWindow {
         server.serve("/attachment", {pageBytes, "application/octet-stream",
                                      "Content-Disposition: attachment; filename=\"flood.bin\"\r\n"});
     }
-    Form1& form() const { return *window.form; }
 
     void open(const std::string& address) { openAddress(form(), address); }
 
@@ -230,9 +229,6 @@ struct DownloadWindow {
                 << name;
     }
 
-    TemporaryCurrentDirectory directory;
-    MainWindow window;
-    LoopbackServer server;
     FakeSaveDialog* dialog = nullptr;
     std::vector<wxString> errors;
     int pages = 0;

@@ -123,7 +123,7 @@ int closedPort()
 
 // A loaded window, a loopback server with a plain page, and every title the
 // pane has shown.
-struct FailureWindow {
+struct FailureWindow : ServedWindow {
     FailureWindow()
     {
         server.serve("/plain.html", {"<!DOCTYPE html><title>Plain</title><body>plain</body>"});
@@ -133,9 +133,6 @@ struct FailureWindow {
             e.Skip();
         });
     }
-    Form1& form() const { return *window.form; }
-    wxWebView& view() const { return window.form->WebBrowser1().view(); }
-    WebKitWebView* engine() const { return static_cast<WebKitWebView*>(view().GetNativeBackend()); }
 
     // As the user does: the address in the list, selected, then Open.
     void open(const wxString& address)
@@ -144,7 +141,6 @@ struct FailureWindow {
         selectRow(form().List1(), form().List1().count() - 1);
         press(form().Command5());
     }
-    bool shows(const wxString& title) const { return showsTitle(view(), title); }
     bool openPlainPage()
     {
         open(server.url("/plain.html"));
@@ -157,9 +153,6 @@ struct FailureWindow {
         return text;
     }
 
-    TemporaryCurrentDirectory directory;
-    LoopbackServer server;
-    MainWindow window;
     std::vector<wxString> titles;
 };
 

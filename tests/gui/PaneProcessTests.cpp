@@ -15,7 +15,7 @@ namespace {
 
 // A window with pages on a loopback server: one that never yields once it
 // has shown, and plain ones to open after it.
-struct ProcessWindow {
+struct ProcessWindow : ServedWindow {
     ProcessWindow()
     {
         server.serve("/loop.html", {"<!DOCTYPE html><title>Loop</title><script>"
@@ -26,16 +26,8 @@ struct ProcessWindow {
                          {std::string("<!DOCTYPE html><title>") + name + "</title>"});
         press(form().Command4());
     }
-    Form1& form() const { return *window.form; }
-    wxWebView& view() const { return window.form->WebBrowser1().view(); }
-    WebKitWebView* engine() const { return static_cast<WebKitWebView*>(view().GetNativeBackend()); }
 
     void open(const std::string& path) { openAddress(form(), server.url(path)); }
-    bool shows(const wxString& title) const { return showsTitle(view(), title); }
-
-    TemporaryCurrentDirectory directory;
-    LoopbackServer server;
-    MainWindow window;
 };
 
 TEST(PaneWebProcess, OpenAfterAPageThatNeverYieldsShowsTheNewAddress)

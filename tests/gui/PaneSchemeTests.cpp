@@ -13,24 +13,18 @@ namespace parlune::test {
 namespace {
 
 // A window with a web page from a loopback server open in the pane.
-struct PageWindow {
+struct PageWindow : ServedWindow {
     PageWindow()
     {
         server.serve("/page.html", {"<!DOCTYPE html><title>Page</title><body>page</body>"});
         press(form().Command4());
     }
-    Form1& form() const { return *window.form; }
-    wxWebView& view() const { return window.form->WebBrowser1().view(); }
     void open(const wxString& address)
     {
         form().List1().append(address.utf8_string());
         selectRow(form().List1(), form().List1().count() - 1);
         press(form().Command5());
     }
-
-    TemporaryCurrentDirectory directory;
-    LoopbackServer server;
-    MainWindow window;
 };
 
 TEST(ScriptAddress, OpenRunsNoScriptInThePageShownAndShowsWhy)

@@ -90,7 +90,7 @@ int enginesOwnDialogs(wxWebView& view)
     return found;
 }
 
-struct DialogWindow {
+struct DialogWindow : ServedWindow {
     DialogWindow()
     {
         server.serve("/alerts.html", {askingPage("alert('message ' + n)")});
@@ -98,8 +98,6 @@ struct DialogWindow {
         server.serve("/prompts.html", {askingPage("prompt('question ' + n, 'default')")});
         server.serve("/plain.html", {"<!DOCTYPE html><title>Plain</title>"});
     }
-    Form1& form() const { return *window.form; }
-    wxWebView& view() const { return form().WebBrowser1().view(); }
     FakeScriptDialog& fake()
     {
         auto made = std::make_unique<FakeScriptDialog>();
@@ -113,9 +111,6 @@ struct DialogWindow {
         EXPECT_TRUE(waitUntil([&] { return showsTitle(view(), "Plain"); }));
     }
 
-    TemporaryCurrentDirectory directory;
-    LoopbackServer server;
-    MainWindow window;
     FakeScriptDialog* fake_ = nullptr;
 };
 

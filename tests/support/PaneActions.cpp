@@ -24,6 +24,11 @@ bool showsTitle(const wxWebView& view, const wxString& title)
     return !view.IsBusy() && view.GetCurrentTitle() == title;
 }
 
+WebKitWebView* ServedWindow::engine() const
+{
+    return static_cast<WebKitWebView*>(view().GetNativeBackend());
+}
+
 bool clickPane(wxWebView& view, int x, int y, int button)
 {
     auto* engine = static_cast<GtkWidget*>(view.GetNativeBackend());

@@ -5,8 +5,11 @@
 #include <wx/string.h>
 
 #include "shell/Form1.h"
+#include "tests/support/GuiTestSupport.h"
+#include "tests/support/LoopbackServer.h"
 
 class wxWebView;
+typedef struct _WebKitWebView WebKitWebView;
 
 namespace parlune::test {
 
@@ -20,5 +23,18 @@ bool showsTitle(const wxWebView& view, const wxString& title);
 // A real click of the pointer at a point of the pane (1 left, 3 right),
 // through the X server as a user's would come.
 bool clickPane(wxWebView& view, int x, int y, int button);
+
+// The main window in a scratch current folder, with a loopback server for
+// the pages a test opens in the pane: what the pane tests start from.
+struct ServedWindow {
+    Form1& form() const { return *window.form; }
+    wxWebView& view() const { return form().WebBrowser1().view(); }
+    WebKitWebView* engine() const;
+    bool shows(const wxString& title) const { return showsTitle(view(), title); }
+
+    TemporaryCurrentDirectory directory;
+    LoopbackServer server;
+    MainWindow window;
+};
 
 }  // namespace parlune::test
