@@ -40,6 +40,10 @@ int main(int argc, char** argv)
 {
     const ScratchStateFolder state;
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display, so that ctest can count them and
+    // run the display-free ones on a machine without one.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "the window toolkit could not start: is there a display?\n");
