@@ -20,6 +20,7 @@
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/SaveListFile.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -171,23 +172,11 @@ BENCHMARK(EncodeWindows932)->Unit(benchmark::kMillisecond);
 // A data file's place in a fresh directory, which goes again with it.
 class ScratchFile {
 public:
-    ScratchFile()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "parlune-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), pattern);
-        directory_ = pattern;
-    }
-    ~ScratchFile() { std::filesystem::remove_all(directory_); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    std::filesystem::path path() const { return directory_ / "wendle.data"; }
-    const std::filesystem::path& folder() const { return directory_; }
+    std::filesystem::path path() const { return folder_ / "wendle.data"; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
 
 private:
-    std::filesystem::path directory_;
+    parlune::test::ScratchFolder folder_;
 };
 
 // Durable: written beside the old file, synced and renamed over it.

@@ -15,6 +15,7 @@
 #include "cli/Commands.h"
 #include "cli/DateFormat.h"
 #include "cli/Register.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -48,17 +49,7 @@ const std::string& bookmarkFile()
 
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "parlune-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::system_error(errno, std::generic_category(), pattern);
-        folder_ = pattern;
-        std::filesystem::create_directory(register_());
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(folder_); }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ScratchFolder() { std::filesystem::create_directory(register_()); }
 
     std::filesystem::path register_() const { return folder_ / "register"; }
     std::filesystem::path file(const char* name) const { return folder_ / name; }
@@ -71,7 +62,7 @@ public:
     }
 
 private:
-    std::filesystem::path folder_;
+    parlune::test::ScratchFolder folder_;
 };
 
 struct NullFile {
