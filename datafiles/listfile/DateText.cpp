@@ -9,6 +9,11 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/uloc.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace parlune {
 
@@ -131,6 +136,24 @@ std::optional<CalendarDate> ShortDateForm::parse(std::string_view text) const
 
 std::string userDateLocale()
 {
+#ifdef _WIN32
+    // Windows keeps the user's format in the region setting, not in the
+    // environment: "ja-JP", or "de-DE_phoneb" with a sort order after it.
+    wchar_t wide[LOCALE_NAME_MAX_LENGTH];
+    if (GetUserDefaultLocaleName(wide, LOCALE_NAME_MAX_LENGTH) == 0)
+        return "en_US_POSIX";
+    std::string tag;
+    for (const wchar_t* c = wide; *c != L'\0' && *c != L'_'; ++c) {
+        if (*c > 0x7F) return "en_US_POSIX";
+        tag += static_cast<char>(*c);
+    }
+    char name[ULOC_FULLNAME_CAPACITY];
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_forLanguageTag(tag.c_str(), name, sizeof name, nullptr, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || *name == '\0')
+        return "en_US_POSIX";
+    return name;
+#else
     for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value == nullptr || *value == '\0')
@@ -142,6 +165,7 @@ std::string userDateLocale()
         return name;
     }
     return "en_US_POSIX";
+#endif
 }
 
 std::string shortDateText(int year, int month, int day, std::string_view localeName)

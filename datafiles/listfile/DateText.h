@@ -33,8 +33,9 @@ struct DatePartSpan {
     std::size_t end;
 };
 
-// The locale the desktop set for dates (LC_ALL, LC_TIME, then LANG), as an
-// ICU locale name: "ja_JP.UTF-8" gives "ja_JP".
+// The locale the desktop set for dates (LC_ALL, LC_TIME, then LANG; on
+// Windows the user's region format), as an ICU locale name: "ja_JP.UTF-8"
+// (or "ja-JP") gives "ja_JP".
 std::string userDateLocale();
 
 // The locale's numeric short date form, made once for many dates. Both ways
