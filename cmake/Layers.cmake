@@ -9,7 +9,9 @@ function(parlune_write_layers file)
     list(JOIN below " " uses)
     string(APPEND text "layer ${layer}\nuses ${uses}\n")
     if(layer STREQUAL parlune_listfile)
-      string(APPEND text "toolkit no\n")
+      # By folder as well, so that a file built only for another system is
+      # held to the core's rules too.
+      string(APPEND text "toolkit no\nfolder ${PROJECT_SOURCE_DIR}/datafiles/listfile\n")
     endif()
     get_target_property(sources ${layer} SOURCES)
     get_target_property(dir ${layer} SOURCE_DIR)
