@@ -108,10 +108,12 @@ icu() {
   make -C i18n install
   # Only what the program asks ICU for: the converters of the code pages
   # Windows has as its ANSI code page, and the locales, calendars and time
-  # zones that dates are written with; the rest is dropped.
+  # zones that dates are written with, with the currency tree that every
+  # number format behind a date opens; the rest is dropped. The cut archive
+  # keeps its name: icupkg names the items after the file it writes.
   local dat=$dir/source/data/in/icudt72l.dat
   local converters='ibm-943_P15A-2003|ibm-943_P130-1999|ibm-1386_P100-2001|ibm-1363_P11B-1998|ibm-1373_P100-2002|windows-(874|936|949|950)-2000|ibm-53(4[6-9]|5[0-4])_P100-199[78]'
-  icupkg -l "$dat" | grep -Ev "^([^/]+\.res|[^/]+\.nrm|(ucase|uprops|ubidi|ulayout|pnames|uemoji|cnvalias)\.icu|($converters)\.cnv)\$" \
+  icupkg -l "$dat" | grep -Ev "^([^/]+\.res|[^/]+\.nrm|(ucase|uprops|ubidi|ulayout|pnames|uemoji|cnvalias)\.icu|($converters)\.cnv|curr/.*)\$" \
     >"$dir/drop.lst"
   icupkg -r "$dir/drop.lst" "$dat" "$dir/icudt72l.dat"
   genccode -e icudt72 -a gcc-mingw64 -d "$dir" "$dir/icudt72l.dat"
