@@ -7,11 +7,13 @@
 # ICU as the prefix has it: static libraries (MinGW names them with an "s"),
 # whose headers must be told so, and the data compiled into the last one.
 function(parlune_windows_icu component file)
-  find_library(PARLUNE_ICU_${component} NAMES ${file} REQUIRED NO_DEFAULT_PATH
+  # Not cached: another prefix (other versions) must be found afresh.
+  unset(library)
+  find_library(library NAMES ${file} REQUIRED NO_CACHE NO_DEFAULT_PATH
                PATHS ${PARLUNE_WINDOWS_PREFIX}/lib)
   add_library(ICU::${component} STATIC IMPORTED GLOBAL)
   set_target_properties(ICU::${component} PROPERTIES
-    IMPORTED_LOCATION ${PARLUNE_ICU_${component}}
+    IMPORTED_LOCATION ${library}
     INTERFACE_INCLUDE_DIRECTORIES ${PARLUNE_WINDOWS_PREFIX}/include
     INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
 endfunction()
