@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "cli/Messages.h"
@@ -86,106 +87,139 @@ double parseTimeout(std::string_view text)
     return seconds;
 }
 
-}  // namespace
-
-Options parseOptions(std::span<const std::string_view> arguments)
-{
+// What the arguments have said so far, read from left to right.
+struct CommandLine {
     Options options;
     std::optional<Command> command;
     std::vector<std::string_view> operands;
     std::vector<std::pair<Option, std::string_view>> given;  // with the name as typed
     bool help = false;
     bool version = false;
-    bool optionsEnded = false;
+};
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            if (!command && !optionsEnded) {
-                bool known = false;
-                for (const CommandName& name : commandNames)
-                    if (name.name == argument) {
-                        command = name.command;
-                        known = true;
-                    }
-                if (!known)
-                    fail(format(tr("unknown command \"%.*s\""), static_cast<int>(argument.size()),
-                                argument.data()));
-            } else {
-                operands.push_back(argument);
-            }
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        std::string_view name = argument;
-        std::optional<std::string_view> value;
-        if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        const OptionName* known = nullptr;
-        for (const OptionName& option : optionNames)
-            if (option.name == name) known = &option;
-        if (known == nullptr)
-            fail(format(tr("unknown option \"%.*s\""), static_cast<int>(name.size()), name.data()));
-        if (known->takesValue && !value) {
-            if (i + 1 == arguments.size())
-                fail(format(tr("%.*s needs a value"), static_cast<int>(name.size()), name.data()));
-            value = arguments[++i];
-        } else if (!known->takesValue && value) {
-            fail(format(tr("%.*s takes no value"), static_cast<int>(name.size()), name.data()));
-        }
+bool isOptionLike(std::string_view argument) { return argument.size() >= 2 && argument[0] == '-'; }
 
-        switch (known->option) {
-        case Option::help: help = true; break;
-        case Option::version: version = true; break;
-        case Option::dir:
-            if (value->empty()) fail(tr("--dir needs a folder"));
-            options.folder = std::string(*value);
-            break;
-        case Option::tsv:
-        case Option::json: {
-            const ListFormat format = known->option == Option::tsv ? ListFormat::tsv : ListFormat::json;
-            if (options.listFormat != ListFormat::table && options.listFormat != format)
-                fail(tr("--tsv and --json cannot be used together"));
-            options.listFormat = format;
-            break;
-        }
-        case Option::folders: options.folders = true; break;
-        case Option::skipExisting: options.skipExisting = true; break;
-        case Option::jobs: options.jobs = parseJobs(*value); break;
-        case Option::timeout: options.timeoutSeconds = parseTimeout(*value); break;
-        }
-        given.emplace_back(known->option, name);
+Command commandNamed(std::string_view argument)
+{
+    for (const CommandName& name : commandNames)
+        if (name.name == argument) return name.command;
+    fail(format(tr("unknown command \"%.*s\""), static_cast<int>(argument.size()), argument.data()));
+}
+
+// An option as typed, its value given after "=" or as the next argument.
+struct TypedOption {
+    Option option;
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+// Reads the option at arguments[i], and its value; i ends on the last
+// argument it took.
+TypedOption readOption(std::span<const std::string_view> arguments, std::size_t& i)
+{
+    const std::string_view argument = arguments[i];
+    std::string_view name = argument;
+    std::optional<std::string_view> value;
+    if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+        name = argument.substr(0, equals);
+        value = argument.substr(equals + 1);
     }
+    const OptionName* known = nullptr;
+    for (const OptionName& option : optionNames)
+        if (option.name == name) known = &option;
+    if (known == nullptr)
+        fail(format(tr("unknown option \"%.*s\""), static_cast<int>(name.size()), name.data()));
+    if (known->takesValue && !value) {
+        if (i + 1 == arguments.size())
+            fail(format(tr("%.*s needs a value"), static_cast<int>(name.size()), name.data()));
+        value = arguments[++i];
+    } else if (!known->takesValue && value) {
+        fail(format(tr("%.*s takes no value"), static_cast<int>(name.size()), name.data()));
+    }
+    return {known->option, name, value};
+}
 
-    if (help) {
+// The value is there exactly when the option takes one.
+void setOption(CommandLine& line, Option option, std::optional<std::string_view> value)
+{
+    Options& options = line.options;
+    switch (option) {
+    case Option::help: line.help = true; break;
+    case Option::version: line.version = true; break;
+    case Option::dir:
+        if (value->empty()) fail(tr("--dir needs a folder"));
+        options.folder = std::string(*value);
+        break;
+    case Option::tsv:
+    case Option::json: {
+        const ListFormat format = option == Option::tsv ? ListFormat::tsv : ListFormat::json;
+        if (options.listFormat != ListFormat::table && options.listFormat != format)
+            fail(tr("--tsv and --json cannot be used together"));
+        options.listFormat = format;
+        break;
+    }
+    case Option::folders: options.folders = true; break;
+    case Option::skipExisting: options.skipExisting = true; break;
+    case Option::jobs: options.jobs = parseJobs(*value); break;
+    case Option::timeout: options.timeoutSeconds = parseTimeout(*value); break;
+    }
+}
+
+// Once every argument is read: help and version go before anything else
+// is asked of the line.
+Options finish(CommandLine line)
+{
+    Options& options = line.options;
+    if (line.help) {
         options.command = Command::help;
         return options;
     }
-    if (version) {
+    if (line.version) {
         options.command = Command::version;
         return options;
     }
-    if (!command) fail(tr("no command given"));
-    options.command = *command;
+    if (!line.command) fail(tr("no command given"));
+    const Command command = *line.command;
+    options.command = command;
 
-    for (const auto& [option, name] : given)
-        if (!belongsTo(option, *command))
+    for (const auto& [option, name] : line.given)
+        if (!belongsTo(option, command))
             fail(format(tr("%.*s does not go with this command"), static_cast<int>(name.size()),
                         name.data()));
 
-    const std::size_t mostOperands = *command == Command::importFile || *command == Command::exportFile;
-    if (*command == Command::importFile && operands.empty())
+    const std::vector<std::string_view>& operands = line.operands;
+    const std::size_t mostOperands = command == Command::importFile || command == Command::exportFile;
+    if (command == Command::importFile && operands.empty())
         fail(tr("import needs the bookmark file to read"));
     if (operands.size() > mostOperands)
         fail(format(tr("unexpected argument \"%.*s\""), static_cast<int>(operands.back().size()),
                     operands.back().data()));
     if (!operands.empty()) options.file = std::string(operands.front());
     return options;
+}
+
+}  // namespace
+
+Options parseOptions(std::span<const std::string_view> arguments)
+{
+    CommandLine line;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (optionsEnded || !isOptionLike(argument)) {
+            if (!line.command && !optionsEnded)
+                line.command = commandNamed(argument);
+            else
+                line.operands.push_back(argument);
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else {
+            const TypedOption typed = readOption(arguments, i);
+            setOption(line, typed.option, typed.value);
+            line.given.emplace_back(typed.option, typed.name);
+        }
+    }
+    return finish(std::move(line));
 }
 
 std::string usageText()
