@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtk/gtk.h>
@@ -152,13 +154,15 @@ TEST(BrowserOpen, UnreachableAddressesDoNotStopTheProgram)
         SCOPED_TRACE(c.address);
         const int errorsBefore = loaded.errors;
         registerAndOpen(form, c.address);
+        const int errorsAfter = errorsBefore + (c.reportsError ? 1 : 0);
         if (c.reportsError)
-            EXPECT_TRUE(waitUntil([&] { return loaded.errors == errorsBefore + 1; }));
-        pumpEvents(std::chrono::milliseconds(100));
+            EXPECT_TRUE(waitUntil([&] { return loaded.errors == errorsAfter; }));
         loaded.settle();
 
         registerAndOpen(form, good.string());
         EXPECT_TRUE(waitUntil([&] { return showsTitle(loaded.view(), "Good"); }));
+        // Once the next page shows, a second error can no longer come.
+        EXPECT_EQ(loaded.errors, errorsAfter);
     }
 }
 
@@ -201,12 +205,19 @@ TEST(BrowserOpen, OddAddressesNeitherCrashNorHang)
     }
 }
 
-// A loopback port that takes connections and never answers.
+// A loopback port that takes connections, reads the request and never
+// answers.
 class SilentServer {
 public:
-    SilentServer() : socket_(loopbackSocket(8, port_)) {}
+    SilentServer() : socket_(loopbackSocket(8, port_))
+    {
+        if (socket_ >= 0)
+            ::fcntl(socket_, F_SETFL, O_NONBLOCK);
+    }
     ~SilentServer()
     {
+        if (connection_ >= 0)
+            ::close(connection_);
         if (socket_ >= 0)
             ::close(socket_);
     }
@@ -214,9 +225,24 @@ public:
     SilentServer& operator=(const SilentServer&) = delete;
     int port() const { return port_; }
 
+    // Whether a whole request has come; never blocks, so that it can be
+    // asked while the event loop runs.
+    bool requestArrived()
+    {
+        if (connection_ < 0)
+            connection_ = ::accept4(socket_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        char bytes[4096];
+        ssize_t got = 0;
+        while (connection_ >= 0 && (got = ::recv(connection_, bytes, sizeof bytes, 0)) > 0)
+            request_.append(bytes, static_cast<std::size_t>(got));
+        return request_.find("\r\n\r\n") != std::string::npos;
+    }
+
 private:
     int port_ = 0;  // set by making socket_, so declared before it
     int socket_;
+    int connection_ = -1;
+    std::string request_;
 };
 
 TEST(BrowserOpen, ReturnsAtOnceWhileAPageNeverArrives)
@@ -230,7 +256,8 @@ TEST(BrowserOpen, ReturnsAtOnceWhileAPageNeverArrives)
     // Reaching the next line at all shows that Open did not wait for the page.
     registerAndOpen(form, wxString::Format("http://127.0.0.1:%d/slow", server.port()));
     EXPECT_TRUE(waitUntil([&] { return loaded.view().IsBusy(); }));
-    pumpEvents(std::chrono::milliseconds(300));
+    // The engine has asked and had no answer.
+    ASSERT_TRUE(waitUntil([&] { return server.requestArrived(); }));
     EXPECT_TRUE(loaded.view().IsBusy());
 
     // Meanwhile the window goes on working, and the next Open wins.
@@ -374,7 +401,19 @@ TEST(BrowserPane, TabWalksThePageLinksAndThenGoesOnToLoad)
     keyboard.Char(WXK_TAB);
     EXPECT_TRUE(waitUntil([&] { return gtkFocusIsIn(form, form.Command4()); },
                           std::chrono::seconds(3)));
-    pumpEvents(std::chrono::milliseconds(300));
+    // A key that does nothing, behind the Tab: once Load has its release,
+    // the Tab has been handled through and through.
+    bool shiftReleased = false;
+    auto noteShift = [&](wxKeyEvent& e) {
+        shiftReleased = shiftReleased || e.GetKeyCode() == WXK_SHIFT;
+        e.Skip();
+    };
+    form.Command4().Bind(wxEVT_KEY_UP, noteShift);
+    keyboard.KeyDown(WXK_SHIFT);
+    keyboard.KeyUp(WXK_SHIFT);
+    const bool released = waitUntil([&] { return shiftReleased; }, std::chrono::seconds(3));
+    form.Command4().Unbind(wxEVT_KEY_UP, noteShift);
+    EXPECT_TRUE(released) << "Load did not get the next key";
     EXPECT_TRUE(gtkFocusIsIn(form, form.Command4())) << "the focus moved on past Load";
 }
 

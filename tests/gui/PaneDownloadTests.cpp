@@ -237,6 +237,7 @@ struct DownloadWindow : ServedWindow {
 TEST(PaneDownloads, APageDownloadWaitsForTheSaveDialogAndACancelLeavesEveryFile)
 {
     DownloadWindow w;
+    DownloadSpy spy;
     const fs::path engineFolder = downloadFolder().utf8_string();
     const std::set<std::string> before = namesIn(engineFolder);
 
@@ -249,7 +250,10 @@ TEST(PaneDownloads, APageDownloadWaitsForTheSaveDialogAndACancelLeavesEveryFile)
         EXPECT_EQ(w.dialog->asked.back().folder, downloadFolder());
         EXPECT_EQ(w.dialog->asked.back().fileName, name);
     }
-    pumpEvents(std::chrono::milliseconds(500));
+    // Nothing can be written once the engine has ended every download.
+    ASSERT_TRUE(waitUntil([&] { return spy.started() == 3 && spy.running() == 0; }))
+        << "downloads " << spy.started() << ", running " << spy.running();
+    EXPECT_EQ(spy.cancelled(), 3u);
     w.expectRegisterKept();
     EXPECT_EQ(namesIn(engineFolder), before) << "something was written to " << engineFolder;
     EXPECT_EQ(namesIn(w.directory.path()).size(), 3u);
@@ -306,39 +310,43 @@ TEST(PaneDownloads, AnAttachmentIsOfferedByTheNameTheServerGives)
 TEST(PaneDownloads, AnAttachmentNamedWithAPathWritesNothingAndThePaneGoesOn)
 {
     DownloadWindow w;
+    DownloadSpy spy;
     const fs::path engineFolder = downloadFolder().utf8_string();
     const std::set<std::string> before = namesIn(engineFolder);
     w.dialog->answer = wxString::FromUTF8((w.directory.path() / "wendle.data").string());
     w.server.serve("/attachment", {pageBytes, "application/octet-stream",
                                    "Content-Disposition: attachment; filename=\"../../wendle.data\"\r\n"});
     w.open(w.server.url("/attachment"));
-    pumpEvents(std::chrono::milliseconds(1000));
-    w.expectRegisterKept();
-    EXPECT_EQ(namesIn(engineFolder), before);
+    ASSERT_TRUE(waitUntil([&] { return w.server.requestsFor("/attachment") == 1; }));
 
+    // A page shown after it means the engine is done with the attachment.
     w.server.serve("/after.html", {"<!DOCTYPE html><title>After</title>"});
     w.open(w.server.url("/after.html"));
     wxWebView& view = w.form().WebBrowser1().view();
-    EXPECT_TRUE(waitUntil([&] { return view.GetCurrentTitle() == "After"; }));
+    ASSERT_TRUE(waitUntil([&] { return view.GetCurrentTitle() == "After"; }));
+    ASSERT_TRUE(waitUntil([&] { return spy.running() == 0; }));
+    w.expectRegisterKept();
+    EXPECT_EQ(namesIn(engineFolder), before);
 }
 
 TEST(PaneDownloads, ADownloadThatCannotBeWrittenIsReportedOnceByName)
 {
     DownloadWindow w;
+    DownloadSpy spy;
     const fs::path nowhere = w.directory.path() / "no such folder" / "file.bin";
     w.dialog->answer = wxString::FromUTF8(nowhere.string());
     w.openClicking("file.bin");
-    ASSERT_TRUE(waitUntil([&] { return !w.errors.empty(); }));
-    pumpEvents(std::chrono::milliseconds(300));
-    ASSERT_EQ(w.errors.size(), 1u);
-    EXPECT_NE(w.errors[0].Find(wxString::FromUTF8(nowhere.string())), wxNOT_FOUND) << w.errors[0];
-    EXPECT_FALSE(fs::exists(nowhere));
-
-    // The pane goes on showing pages.
+    // The download's end comes after its failure, and the pane goes on
+    // showing pages.
+    ASSERT_TRUE(waitUntil([&] { return spy.started() == 1 && spy.running() == 0; }));
     w.server.serve("/after.html", {"<!DOCTYPE html><title>After</title>"});
     w.open(w.server.url("/after.html"));
     wxWebView& view = w.form().WebBrowser1().view();
     EXPECT_TRUE(waitUntil([&] { return view.GetCurrentTitle() == "After"; }));
+
+    ASSERT_EQ(w.errors.size(), 1u);
+    EXPECT_NE(w.errors[0].Find(wxString::FromUTF8(nowhere.string())), wxNOT_FOUND) << w.errors[0];
+    EXPECT_FALSE(fs::exists(nowhere));
 }
 
 TEST(PaneDownloads, AFloodingPageShowsOneSaveDialogAndNoMoreOnceTheUserCancels)
