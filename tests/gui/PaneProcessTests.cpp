@@ -18,8 +18,12 @@ namespace {
 struct ProcessWindow : ServedWindow {
     ProcessWindow()
     {
+        server.serve("/looping", {""});
         server.serve("/loop.html", {"<!DOCTYPE html><title>Loop</title><script>"
-                                    "onload = () => setTimeout(() => { for (;;) {} }, 50);"
+                                    "onload = () => setTimeout(() => {"
+                                    " const x = new XMLHttpRequest();"
+                                    " x.open('GET', '/looping', false); x.send();"
+                                    " for (;;) {} }, 50);"
                                     "</script>"});
         for (const char* name : {"First", "Second", "Third"})
             server.serve(std::string("/") + name + ".html",
@@ -34,8 +38,8 @@ TEST(PaneWebProcess, OpenAfterAPageThatNeverYieldsShowsTheNewAddress)
 {
     ProcessWindow w;
     w.open("/loop.html");
-    ASSERT_TRUE(waitUntil([&] { return w.view().GetCurrentTitle() == "Loop"; }));
-    pumpEvents(std::chrono::milliseconds(300));
+    // The page's last word before its loop.
+    ASSERT_TRUE(waitUntil([&] { return w.server.requestsFor("/looping") == 1; }));
 
     w.open("/First.html");
     EXPECT_TRUE(waitUntil([&] { return w.shows("First"); }, std::chrono::seconds(15)))
@@ -50,8 +54,8 @@ TEST(PaneWebProcess, OpenWhileTheEngineKnowsTheWebProcessIsStuckShowsTheNewAddre
 {
     ProcessWindow w;
     w.open("/loop.html");
-    ASSERT_TRUE(waitUntil([&] { return w.view().GetCurrentTitle() == "Loop"; }));
-    pumpEvents(std::chrono::milliseconds(300));
+    // The page's last word before its loop.
+    ASSERT_TRUE(waitUntil([&] { return w.server.requestsFor("/looping") == 1; }));
     // A load asked of the engine past the pane goes unanswered, and the
     // engine notices.
     webkit_web_view_load_uri(w.engine(), w.server.url("/First.html").c_str());
