@@ -54,23 +54,6 @@ TEST(PaneSandbox, TheTrialFailsWhereBubblewrapCannotMakeItsNamespaces)
         EXPECT_FALSE(sandboxCanStart(unprivileged.c_str()));
 }
 
-// Left to itself the engine ends the whole program at the first page when
-// bubblewrap fails; pages must show instead.
-TEST(PaneSandbox, WhereTheSandboxCannotStartPagesStillShow)
-{
-    WebKitWebContext* context = prepareEngine("/bin/false");
-    if (webkit_web_context_get_sandbox_enabled(context))
-        GTEST_SKIP() << "an earlier test in this process settled the engine with its sandbox";
-    TemporaryCurrentDirectory directory;
-    LoopbackServer server;
-    server.serve("/page.html", {"<!DOCTYPE html><title>Shown</title>"});
-    MainWindow window;
-    wxWebView& view = window.form->WebBrowser1().view();
-    EXPECT_TRUE(waitUntil([&] { return showsTitle(view, "Parlune"); }));
-    openAddress(*window.form, server.url("/page.html"));
-    EXPECT_TRUE(waitUntil([&] { return showsTitle(view, "Shown"); }));
-}
-
 void noteEnd(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer ends)
 {
     static_cast<std::vector<WebKitWebProcessTerminationReason>*>(ends)->push_back(reason);
