@@ -46,10 +46,33 @@ fi
 apt_dir=$cache/apt
 mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" \
   "$apt_dir/sources.list.d" "$apt_dir/preferences.d"
-cat >"$apt_dir/sources.list" <<LIST
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main
-LIST
+# The sources come from the archives this machine's own apt is set up with,
+# whatever mirror that is: each Debian 12 entry of its lists, as deb-src.
+machine_sources() {
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      {
+        delete field
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^#/ || $i !~ /:/) continue
+          key = $i; sub(/:.*/, "", key)
+          value = $i; sub(/^[^:]*: */, "", value)
+          field[key] = value
+        }
+        if (field["Types"] !~ /(^| )deb( |$)/ || field["Enabled"] == "no") next
+        signed = field["Signed-By"] != "" ? " [signed-by=" field["Signed-By"] "]" : ""
+        n = split(field["URIs"], uris, " "); m = split(field["Suites"], suites, " ")
+        for (a = 1; a <= n; a++)
+          for (b = 1; b <= m; b++)
+            print "deb-src" signed " " uris[a] " " suites[b] " " field["Components"]
+      }' "$file"
+  done
+  cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | sed -n 's/^deb[[:space:]]\+/deb-src /p'
+}
+machine_sources | grep -E ' bookworm(-[a-z]+)? ' | sort -u >"$apt_dir/sources.list" || true
+[ -s "$apt_dir/sources.list" ] || failed "finding Debian 12 in this machine's apt sources"
 cat >"$apt_dir/apt.conf" <<CONF
 Dir::State "$apt_dir/state";
 Dir::State::status "/var/lib/dpkg/status";
