@@ -64,52 +64,10 @@ public:
     void tag(const HtmlTag& tag) override
     {
         begun_ = true;
-        const std::string& name = tag.name;
-        if (tag.end) {
-            if (name == "a") {
-                if (reading_ == Reading::link) finishReading();
-            } else if (isHeading(name)) {
-                if (reading_ == Reading::heading) finishReading();
-            } else if (name == "dl") {
-                finishReading();
-                if (!lists_.empty()) lists_.pop_back();
-            } else if (name == "dt" || name == "dd") {
-                finishReading();
-            }
-            return;
-        }
-        if (name == "a") {
-            if (reading_ == Reading::heading) return;  // a link in a heading is its text
-            finishReading();
-            heading_.reset();
-            if (const HtmlAttribute* href = tag.attribute("href")) {
-                link_.address = addressOf(href->value);
-                if (link_.address.empty()) {
-                    // Nothing to open: a row of the register needs one.
-                    ++file_.withoutAddress;
-                    return;
-                }
-                link_.added = addedTime(tag);
-                link_.dateUnreadable = !link_.added && tag.attribute("add_date") != nullptr;
-                link_.folder = currentFolder();
-                linkInList_ = linkInList_ || !lists_.empty();
-                startReading(Reading::link);
-            }
-        } else if (isHeading(name)) {
-            finishReading();
-            if (name == "h3") startReading(Reading::heading);
-        } else if (name == "dl") {
-            finishReading();
-            if (heading_) {
-                file_.folders.push_back({std::move(*heading_), currentFolder()});
-                lists_.push_back(file_.folders.size() - 1);
-            } else {
-                lists_.push_back(currentFolder());
-            }
-            heading_.reset();
-        } else if (name == "dt" || name == "dd") {
-            finishReading();
-        }
+        if (tag.end)
+            closed(tag.name);
+        else
+            opened(tag);
     }
 
     // Every run of white space made one space: a title is one line.
@@ -135,6 +93,68 @@ public:
 
 private:
     enum class Reading { nothing, link, heading };
+
+    // An end tag ends the link or heading only if it names it.
+    void closed(const std::string& name)
+    {
+        if (name == "a") {
+            if (reading_ == Reading::link) finishReading();
+        } else if (isHeading(name)) {
+            if (reading_ == Reading::heading) finishReading();
+        } else if (name == "dl") {
+            finishReading();
+            if (!lists_.empty()) lists_.pop_back();
+        } else if (name == "dt" || name == "dd") {
+            finishReading();
+        }
+    }
+
+    void opened(const HtmlTag& tag)
+    {
+        const std::string& name = tag.name;
+        if (name == "a") {
+            if (reading_ == Reading::heading) return;  // a link in a heading is its text
+            finishReading();
+            heading_.reset();
+            if (const HtmlAttribute* href = tag.attribute("href")) startLink(tag, href->value);
+        } else if (isHeading(name)) {
+            finishReading();
+            if (name == "h3") startReading(Reading::heading);
+        } else if (name == "dl") {
+            finishReading();
+            openList();
+        } else if (name == "dt" || name == "dd") {
+            finishReading();
+        }
+    }
+
+    void startLink(const HtmlTag& link, std::string_view href)
+    {
+        link_.address = addressOf(href);
+        if (link_.address.empty()) {
+            // Nothing to open: a row of the register needs one.
+            ++file_.withoutAddress;
+            return;
+        }
+        link_.added = addedTime(link);
+        link_.dateUnreadable = !link_.added && link.attribute("add_date") != nullptr;
+        link_.folder = currentFolder();
+        linkInList_ = linkInList_ || !lists_.empty();
+        startReading(Reading::link);
+    }
+
+    // A list that follows a heading, with no link between, is the folder
+    // the heading names.
+    void openList()
+    {
+        if (heading_) {
+            file_.folders.push_back({std::move(*heading_), currentFolder()});
+            lists_.push_back(file_.folders.size() - 1);
+        } else {
+            lists_.push_back(currentFolder());
+        }
+        heading_.reset();
+    }
 
     std::size_t currentFolder() const { return lists_.empty() ? noFolder : lists_.back(); }
 
