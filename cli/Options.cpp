@@ -103,7 +103,8 @@ Command commandNamed(std::string_view argument)
 {
     for (const CommandName& name : commandNames)
         if (name.name == argument) return name.command;
-    fail(format(tr("unknown command \"%.*s\""), static_cast<int>(argument.size()), argument.data()));
+    fail(format(tr("unknown command \"%.*s\""), static_cast<int>(argument.size()),
+                argument.data()));
 }
 
 // An option as typed, its value given after "=" or as the next argument.
@@ -188,7 +189,8 @@ Options finish(CommandLine line)
                         name.data()));
 
     const std::vector<std::string_view>& operands = line.operands;
-    const std::size_t mostOperands = command == Command::importFile || command == Command::exportFile;
+    const std::size_t mostOperands =
+        command == Command::importFile || command == Command::exportFile;
     if (command == Command::importFile && operands.empty())
         fail(tr("import needs the bookmark file to read"));
     if (operands.size() > mostOperands)

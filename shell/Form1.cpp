@@ -21,7 +21,7 @@ const wxColour captionGrey(224, 224, 224);
 // A maximised window would only show empty green: the layout is fixed.
 constexpr long windowStyle = wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX;
 
-// Each control's caption and place in twips: left, top, width, height.
+//                                 caption                                left   top width height
 // Load and Open are placed within the frame; labels take their caption's
 // size. Captions are UTF-8.
 struct ControlPlace {
@@ -30,14 +30,14 @@ struct ControlPlace {
 };
 
 namespace place {
-//                                caption                                 left   top  width height
-constexpr ControlPlace Label1[] = {{"登録ＵＲＬまたはローカルパス",          240,  120,    0,    0},
+//                                 caption                                left   top width height
+constexpr ControlPlace Label1[] = {{"登録ＵＲＬまたはローカルパス",        240,  120,    0,    0},
                                    {"登録ＵＲＬまたはローカルパス（選択）", 2880, 5400,    0,    0}};
 constexpr ControlPlace Text1       {"",                                    240,  360, 4575,  375};
 constexpr ControlPlace Command7    {"参照",                               6600,  360,  855,  375};
 constexpr ControlPlace Command1    {"追加",                               7440,  360,  855,  375};
-constexpr ControlPlace Label2[] = {{"タイトル",                              240,  840,    0,    0},
-                                   {"タイトル",                             1440, 5400,    0,    0}};
+constexpr ControlPlace Label2[] = {{"タイトル",                            240,  840,    0,    0},
+                                   {"タイトル",                           1440, 5400,    0,    0}};
 constexpr ControlPlace Command2    {"保存",                               6600,  840, 1695,  375};
 constexpr ControlPlace Text3       {"",                                    240, 1080, 1575,  375};
 constexpr ControlPlace WebBrowser1 {"",                                    240, 1560, 6015, 3135};
@@ -75,14 +75,16 @@ wxButton* makeButton(wxWindow* parent, const ControlPlace& control, double scale
                      bool enabled)
 {
     auto* button = new wxButton(parent, wxID_ANY, captionOf(control),
-                                pointOf(parent, control, scale) - inset, sizeOf(parent, control, scale));
+                                pointOf(parent, control, scale) - inset,
+                                sizeOf(parent, control, scale));
     button->Enable(enabled);
     return button;
 }
 
 wxStaticText* makeLabel(wxWindow* parent, const ControlPlace& control, double scale)
 {
-    auto* label = new wxStaticText(parent, wxID_ANY, captionOf(control), pointOf(parent, control, scale));
+    auto* label =
+        new wxStaticText(parent, wxID_ANY, captionOf(control), pointOf(parent, control, scale));
     label->SetForegroundColour(captionGrey);
     return label;
 }
@@ -145,7 +147,9 @@ void Form1::createControls()
     const auto button = [p, scale](const ControlPlace& control, bool enabled) {
         return makeButton(p, control, scale, wxPoint(), enabled);
     };
-    const auto label = [p, scale](const ControlPlace& control) { return makeLabel(p, control, scale); };
+    const auto label = [p, scale](const ControlPlace& control) {
+        return makeLabel(p, control, scale);
+    };
     constexpr bool enabled = true;
     constexpr bool disabled = false;
 
@@ -167,7 +171,8 @@ void Form1::createControls()
     command1_ = button(place::Command1, disabled);
     command2_ = button(place::Command2, disabled);
     command3_ = button(place::Command3, enabled);
-    webBrowser1_ = std::make_unique<BrowserPane>(p, at(place::WebBrowser1), size(place::WebBrowser1));
+    webBrowser1_ =
+        std::make_unique<BrowserPane>(p, at(place::WebBrowser1), size(place::WebBrowser1));
     webBrowser1_->setErrorReport([this](const wxString& message) { showError(message); });
     command6_ = button(place::Command6, disabled);
     label1_[0] = label(place::Label1[0]);
