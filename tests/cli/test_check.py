@@ -20,6 +20,17 @@ class Site(http.server.BaseHTTPRequestHandler):
     in_flight = 0
     most_in_flight = 0
     lock = threading.Lock()
+    # The /busy/ requests are held until as many as --jobs allows have come
+    # (or all that are left), then a moment more, in which one past --jobs
+    # would show, and let go together. Slowness can only hide such an extra
+    # one, never fail a program that keeps to --jobs.
+    busy = threading.Condition(lock)
+    busy_total = 0
+    busy_jobs = 1
+    busy_released = 0
+    busy_waiting = 0
+    busy_round = 0
+    busy_stuck = False
 
     def log_message(self, *arguments):
         pass
@@ -55,11 +66,20 @@ class Site(http.server.BaseHTTPRequestHandler):
             time.sleep(3)
             self.answer(200)
         elif self.path.startswith("/busy/"):
-            with Site.lock:
+            with Site.busy:
                 Site.in_flight += 1
                 Site.most_in_flight = max(Site.most_in_flight, Site.in_flight)
-            time.sleep(0.3)
-            with Site.lock:
+                Site.busy_waiting += 1
+                round_ = Site.busy_round
+                if Site.busy_waiting >= min(Site.busy_jobs, Site.busy_total - Site.busy_released):
+                    Site.busy.wait(0.3)
+                    Site.busy_released += Site.busy_waiting
+                    Site.busy_waiting = 0
+                    Site.busy_round += 1
+                    Site.busy.notify_all()
+                elif not Site.busy.wait_for(lambda: Site.busy_round != round_, timeout=5):
+                    Site.busy_stuck = True
+                # Before the answer, so the next request cannot overlap it.
                 Site.in_flight -= 1
             self.answer(200)
         else:
@@ -209,9 +229,14 @@ class Check(ProgramTest):
         self.write_register(addresses, ["d"] * 8, ["t"] * 8)
         for jobs in (1, 3):
             with self.subTest(jobs=jobs):
-                Site.most_in_flight = 0
+                with Site.busy:
+                    Site.most_in_flight = 0
+                    Site.busy_total, Site.busy_jobs = len(addresses), jobs
+                    Site.busy_released = Site.busy_waiting = 0
+                    Site.busy_stuck = False
                 result = self.run_program("check", "--jobs", str(jobs))
                 self.assertEqual(result.returncode, 0, result.stdout)
+                self.assertFalse(Site.busy_stuck, "fewer requests at a time than --jobs allows")
                 self.assertEqual(Site.most_in_flight, jobs)
 
     def test_progress_line_only_on_a_terminal(self):
