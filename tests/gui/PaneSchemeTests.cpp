@@ -94,10 +94,13 @@ TEST(StartPageScheme, WebPagesCannotNavigateToFrameOrFetchTheStartPage)
             const wxString title = w.view().GetCurrentTitle();
             return !w.view().IsBusy() && title != "Try" && !title.empty();
         }));
-        pumpEvents(std::chrono::milliseconds(200));
         EXPECT_NE(w.view().GetCurrentTitle().utf8_string(), "Parlune");
         EXPECT_TRUE(w.view().GetCurrentURL().StartsWith("http://127.0.0.1:"))
             << w.view().GetCurrentURL();
+        // Whatever the page set going has reached the engine once the next
+        // page shows.
+        w.open(utf8(w.server.url("/page.html").c_str()));
+        EXPECT_TRUE(waitUntil([&] { return showsTitle(w.view(), "Page"); }));
         EXPECT_TRUE(startPageLoads.empty()) << startPageLoads.front();
         startPageLoads.clear();
     }
