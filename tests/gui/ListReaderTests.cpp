@@ -1,11 +1,13 @@
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <wx/uiaction.h>
 
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/KeyReleases.h"
 
 namespace parlune::test {
 namespace {
@@ -145,9 +147,13 @@ TEST(ListReader, AScreenReaderWalkingTheListsAsTheyChangeRaisesNoCritical)
         form.List1().SetFocus();
         ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == &form.List1(); }));
         wxUIActionSimulator keyboard;
-        for (int key : {WXK_DOWN, WXK_END, WXK_PAGEUP, WXK_HOME}) {
+        const std::pair<int, guint> keys[] = {
+            {WXK_DOWN, GDK_KEY_Down}, {WXK_END, GDK_KEY_End},
+            {WXK_PAGEUP, GDK_KEY_Page_Up}, {WXK_HOME, GDK_KEY_Home}};
+        for (const auto& [key, keyval] : keys) {
+            KeyReleases released(form, keyval);
             keyboard.Char(key);
-            pumpEvents(std::chrono::milliseconds(30));
+            ASSERT_TRUE(waitUntil([&] { return released.count() == 1; })) << keyval;
             walkAll();
         }
         // The rows under the objects go, one at a time and all at once.

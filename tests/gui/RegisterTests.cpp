@@ -7,6 +7,7 @@
 
 #include "register/RowsView.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/KeyReleases.h"
 
 namespace parlune::test {
 namespace {
@@ -272,32 +273,6 @@ TEST(RegisterSelect, DownArrowInTheAddressListSelectsTheNextAddress)
 // Real Tab presses through the whole tab order, twice, over filled lists:
 // GTK's tree view selects its first row when it takes the focus, which
 // would hold an address nobody chose and arm the deletes.
-// Counts the Tab key's releases in a window, wherever its focus is: the
-// window has each key event before its focused widget.
-class TabReleases {
-public:
-    explicit TabReleases(wxWindow& window)
-        : window_(GTK_WIDGET(window.GetHandle()))
-        , handler_(g_signal_connect(window_, "key-release-event", G_CALLBACK(note), this))
-    {
-    }
-    ~TabReleases() { g_signal_handler_disconnect(window_, handler_); }
-    TabReleases(const TabReleases&) = delete;
-    TabReleases& operator=(const TabReleases&) = delete;
-    int count() const { return count_; }
-
-private:
-    static gboolean note(GtkWidget*, GdkEventKey* event, TabReleases* releases)
-    {
-        if (event->keyval == GDK_KEY_Tab)
-            ++releases->count_;
-        return FALSE;
-    }
-    GtkWidget* window_;
-    gulong handler_;
-    int count_ = 0;
-};
-
 TEST(RegisterSelect, FocusEnteringAListSelectsNothing)
 {
     LoadedWindow loaded;
@@ -310,7 +285,7 @@ TEST(RegisterSelect, FocusEnteringAListSelectsNothing)
     const std::vector<ListBox*> lists = {&form.List1(), &form.List2(), &form.List3()};
     std::vector<bool> reached(lists.size(), false);
     wxUIActionSimulator keyboard;
-    TabReleases releases(form);
+    KeyReleases releases(form, GDK_KEY_Tab);
     for (int press = 0; press < 32; ++press) {
         keyboard.Char(WXK_TAB);
         // Its release comes after the press has been handled.
