@@ -229,7 +229,7 @@ void rowsViewFinalize(GObject* object)
     G_OBJECT_CLASS(rows_view_parent_class)->finalize(object);
 }
 
-void rowsViewSetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec)
+void rowsViewSetProperty(GObject* object, guint id, const GValue* value, GParamSpec* property)
 {
     GtkWidget* view = GTK_WIDGET(object);
     Rows& rows = rowsOf(view);
@@ -247,11 +247,11 @@ void rowsViewSetProperty(GObject* object, guint id, const GValue* value, GParamS
         rows.vpolicy = static_cast<GtkScrollablePolicy>(g_value_get_enum(value));
         break;
     default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
 }
 
-void rowsViewGetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec)
+void rowsViewGetProperty(GObject* object, guint id, GValue* value, GParamSpec* property)
 {
     Rows& rows = rowsOf(GTK_WIDGET(object));
     switch (id) {
@@ -259,7 +259,7 @@ void rowsViewGetProperty(GObject* object, guint id, GValue* value, GParamSpec* s
     case propVadjustment: g_value_set_object(value, rows.vadjustment); break;
     case propHscrollPolicy: g_value_set_enum(value, rows.hpolicy); break;
     case propVscrollPolicy: g_value_set_enum(value, rows.vpolicy); break;
-    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+    default: G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, property);
     }
 }
 
