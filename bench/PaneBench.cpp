@@ -9,13 +9,9 @@
 
 #include <benchmark/benchmark.h>
 #include <webkit2/webkit2.h>
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/init.h>
 #include <wx/webview.h>
 
 #include "browser/SaveDialog.h"
-#include "shell/DesktopLocale.h"
 #include "shell/EventWiring.h"
 #include "shell/Form1.h"
 #include "tests/support/LoopbackServer.h"
@@ -182,28 +178,5 @@ void DownloadFlood(benchmark::State& state)
 }
 BENCHMARK(DownloadFlood)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kSecond);
 
-class BenchApp final : public wxApp {
-public:
-    bool OnInit() override
-    {
-        useDesktopLocale();
-        wxInitAllImageHandlers();
-        return true;
-    }
-};
-
 }  // namespace
 }  // namespace parlune
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new parlune::BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
-}
