@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datafiles/listfile/ItemList.h"
+#include "datafiles/listfile/NarrowCodePage.h"
 
 namespace parlune::test {
 
@@ -20,6 +21,13 @@ inline ItemList itemList(std::initializer_list<std::string_view> texts)
     ItemList items;
     for (std::string_view text : texts) items.append(text);
     return items;
+}
+
+// The code page the tests save in, whatever the system's is.
+inline const NarrowCodePage& utf8()
+{
+    static const NarrowCodePage codePage("UTF-8");
+    return codePage;
 }
 
 }  // namespace parlune::test

@@ -17,6 +17,7 @@
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/SaveListFile.h"
+#include "Items.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace parlune {
@@ -25,11 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-const NarrowCodePage& utf8()
-{
-    static const NarrowCodePage codePage("UTF-8");
-    return codePage;
-}
+using test::utf8;
 
 const char* const fileNames[] = {"wendle.data", "wendle2.data", "wendle3.data"};
 

@@ -28,11 +28,7 @@ using test::namesIn;
 using test::statusOf;
 using test::write;
 
-const NarrowCodePage& utf8()
-{
-    static const NarrowCodePage codePage("UTF-8");
-    return codePage;
-}
+using test::utf8;
 
 // A register folder and a backup folder of its own, side by side.
 class SaveListFile : public testing::Test {

@@ -25,11 +25,7 @@ using test::namesIn;
 using test::statusOf;
 using test::write;
 
-const NarrowCodePage& utf8()
-{
-    static const NarrowCodePage codePage("UTF-8");
-    return codePage;
-}
+using test::utf8;
 
 const char* const fileNames[] = {"wendle.data", "wendle2.data", "wendle3.data"};
 
