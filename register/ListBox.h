@@ -1,5 +1,9 @@
 #pragma once
 
+#ifdef __WXMSW__
+#include "register/ListBoxWindows.h"
+#else
+
 #include <optional>
 #include <string_view>
 
@@ -46,3 +50,5 @@ private:
 };
 
 }  // namespace parlune
+
+#endif
