@@ -1,5 +1,9 @@
 #pragma once
 
+#ifdef __WXMSW__
+#include "shell/DatePickerWindows.h"
+#else
+
 #include <string>
 
 #include <wx/calctrl.h>
@@ -57,3 +61,5 @@ private:
 };
 
 }  // namespace parlune
+
+#endif
