@@ -40,6 +40,11 @@ if(PARLUNE_BUILD_TESTS OR BUILD_TESTING)
   add_test(NAME setup_summary
            COMMAND ${PROJECT_SOURCE_DIR}/tests/install/check_setup.sh ${PROJECT_SOURCE_DIR})
   set_tests_properties(setup_summary PROPERTIES LABELS install)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME windows_zip
+           COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/tests/install/check_windows_zip.py
+                   ${PROJECT_SOURCE_DIR})
+  set_tests_properties(windows_zip PROPERTIES LABELS install)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
