@@ -7,8 +7,12 @@
 #   3. builds the static prefix from them (tools/windows/prefix.sh) once for
 #      each set of versions, in $PARLUNE_WINDOWS_CACHE (/var/cache/parlune-windows)
 #      outside the clone, and reuses it afterwards;
-#   4. builds the tree in build-windows/ and runs its tests there under Wine.
-# Exits 0 only when all of it worked and every test passed.
+#   4. builds the tree in build-windows/ and runs its tests there under Wine;
+#   5. puts the programs for users into build-windows/parlune-VERSION-windows-x64.zip.
+# Exits 0 only when all of it worked and every test passed. Each stage says
+# how long it took, and one that runs for minutes says every minute how far
+# it has got; the tools' own output goes to build-windows/windows.log (and the
+# prefix's to a log per library), whose end is shown when a stage fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${PARLUNE_WINDOWS_CACHE:-/var/cache/parlune-windows}
@@ -25,6 +29,59 @@ failed() {
   tail -n 25 "$log" | cut -c1-300 >&2
   exit 1
 }
+took() { echo "$(( SECONDS - $1 )) s"; }
+
+# What a long stage is at, from the last line of its log: the file a
+# compiler or linker is writing, or the line itself.
+doing() {
+  local line compiled
+  line=$(tail -n 1 "$1" 2>/dev/null | tr -d '\r')
+  compiled=$(grep -cE -- '(^| )-c |Building (C|CXX|RC) object' "$1" 2>/dev/null) || true
+  if [[ $line =~ (^|\ )-o\ ([^ ]+) ]]; then
+    line="writing ${BASH_REMATCH[2]##*/}"
+  elif [[ $line =~ ^\[\ *[0-9]+%\]\ (.*)$ ]]; then
+    line=${BASH_REMATCH[1]##*/}
+  fi
+  echo "${compiled:-0} files compiled, last: ${line:0:100}"
+}
+# Runs a command while a line a minute says how long it has run and what it
+# is at; WATCH is its log, or a folder of logs of which the newest counts.
+# The command's own output is its own business (see logged). The ticker is
+# started from a command substitution, so that it is no job of this shell:
+# bash 5.2 says "wait_for: No record of process" on exit after such a job.
+ticker=""
+with_progress() {
+  local what=$1 watch=$2 since=$SECONDS status=0 console; shift 2
+  exec {console}>&1
+  ticker=$(
+    (
+      exec {console}>&-
+      while sleep 60 </dev/null >/dev/null 2>&1; do
+        file=$watch
+        [ ! -d "$watch" ] || file=$(ls -t "$watch"/*.log 2>/dev/null | head -n 1)
+        name=""; [ ! -d "$watch" ] || name="$(basename "$file" .log): "
+        echo "windows: still $what after $(( (SECONDS - since) / 60 )) min${file:+ ($name$(doing "$file"))}"
+      done
+    ) >&$console 2>&1 &
+    echo $!
+  )
+  # Only the ticker keeps a copy of the output: one left in a daemon would
+  # hold a pipe reading it open after the script ends.
+  exec {console}>&-
+  "$@" || status=$?
+  kill "$ticker" 2>/dev/null || true
+  ticker=""
+  return $status
+}
+logged() { "$@" >>"$log" 2>&1; }
+# Whatever is left running goes with the script: the ticker of a stage that
+# failed, and what the tests left in the Wine prefix.
+wine_started=""
+on_exit() {
+  [ -z "$ticker" ] || kill "$ticker" 2>/dev/null || true
+  [ -z "$wine_started" ] || wineserver -k 2>/dev/null || true
+}
+trap on_exit EXIT
 
 # 1. Packages.
 mapfile -t needed < <(sed 's/#.*//; s/[[:space:]]//g' "$root/tools/packages/windows.txt" | grep -v '^$')
@@ -35,9 +92,11 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || { echo "windows: installing ${missing[*]} needs root" >&2; exit 1; }
   say "installing ${missing[*]}"
+  since=$SECONDS
   apt-get update >>"$log" 2>&1 || failed "apt-get update"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" \
-    >>"$log" 2>&1 || failed "apt-get install"
+  with_progress installing "$log" logged env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}" || failed "apt-get install"
+  say "installed the packages in $(took $since)"
 fi
 
 # 2. Which versions of the sources: the newest Debian has, or, where that
@@ -88,7 +147,12 @@ toolchain=$(dpkg-query -W -f='${Package}=${Version} ' g++-mingw-w64-x86-64-posix
 recipe=$(sha256sum "$root/tools/windows/prefix.sh" | cut -c1-12)
 
 exec 9>"$cache/lock"
-flock 9
+if ! flock -n 9; then
+  say "waiting for another run that holds $cache/lock"
+  flock 9
+fi
+say "reading Debian's source lists"
+since=$SECONDS
 offline=""
 if ! apt-get update >>"$log" 2>&1; then
   offline=yes
@@ -121,6 +185,7 @@ if [ -z "$offline" ]; then
   if [ ${#versions[@]} -eq 0 ] || [ ! -d "$cache/$key/prefix" ]; then
     fetch=$cache/fetch.$$
     rm -rf "$fetch"; mkdir -p "$fetch"
+    say "fetching the sources of ${packages[*]}"
     versions=()
     for package in "${packages[@]}"; do
       version=$(newest "$package")
@@ -144,45 +209,69 @@ else
   key=$(basename "$prefix")
 fi
 
+say "sources ready in $(took $since)"
+
 # 3. The prefix, built only when no run has built it for these versions.
 if [ -d "$prefix/prefix" ]; then
   say "reusing the prefix $prefix ($(tr '\n' ' ' <"$prefix/versions.txt"))"
 else
-  say "building the prefix $prefix: ${versions[*]}"
+  say "building the prefix $prefix with $jobs jobs: ${versions[*]}"
+  since=$SECONDS
   scratch=$cache/building.$$
   rm -rf "$scratch"
-  mkdir -p "$scratch"
-  CMAKE_BUILD_PARALLEL_LEVEL=$jobs "$root/tools/windows/prefix.sh" "$fetch" "$scratch/build" \
-    "$scratch/prefix"
+  mkdir -p "$scratch/build"
+  with_progress building "$scratch/build" env CMAKE_BUILD_PARALLEL_LEVEL=$jobs \
+    "$root/tools/windows/prefix.sh" "$fetch" "$scratch/build" "$scratch/prefix"
   printf '%s\n' "${versions[@]}" "$toolchain" "recipe $recipe" >"$scratch/versions.txt"
   mkdir -p "$prefix"
   mv "$scratch/prefix" "$scratch/versions.txt" "$prefix/"
   rm -rf "$scratch"
+  say "prefix built in $(took $since)"
 fi
 [ -z "$fetch" ] || rm -rf "$fetch"
 flock -u 9
 
 # 4. The tree, built and tested.
-say "building build-windows"
+say "building build-windows with $jobs jobs"
+since=$SECONDS
 cmake -S "$root" -B "$build" --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsToolchain.cmake" \
   -DPARLUNE_WINDOWS_PREFIX="$prefix/prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPARLUNE_BUILD_TESTS=ON >>"$log" 2>&1 || failed "configuring build-windows"
-cmake --build "$build" -j "$jobs" >>"$log" 2>&1 || failed "building build-windows"
+with_progress building "$log" logged cmake --build "$build" -j "$jobs" ||
+  failed "building build-windows"
+say "built build-windows in $(took $since)"
 
 # Wine keeps its own Windows in a folder of the build's, made on first use;
 # no Mono or Gecko is installed into it (Debian packages neither).
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+wine_started=yes
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   say "making the Wine prefix"
+  since=$SECONDS
   wineboot --init >>"$log" 2>&1 || failed "wineboot"
+  say "made the Wine prefix in $(took $since)"
 fi
-# Whatever the tests leave running in this prefix goes when they end.
-trap 'wineserver -k 2>/dev/null || true' EXIT
 say "running the tests under Wine"
+since=$SECONDS
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error || status=$?
+say "tests ran in $(took $since)"
+if [ $status -ne 0 ]; then
+  say "some tests failed; no zip is made"
+  say "done in $(( SECONDS - started )) s"
+  exit $status
+fi
+
+# 5. The zip for users, once there is a program to put in it.
+if [ -n "$(find "$build" -maxdepth 2 \( -name parlune.exe -o -name parlune-register.exe \) \
+           -print -quit)" ]; then
+  zip=$("$root/tools/windows/zip.py" "$root" "$build" 2>>"$log") || failed "making the zip"
+  say "${zip#"$root"/} ($(( $(stat -c %s "$zip") / 1024 )) KiB): $(python3 -c \
+    'import sys, zipfile; print(", ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")"
+else
+  say "no parlune.exe or parlune-register.exe built yet, so no zip"
+fi
 say "done in $(( SECONDS - started )) s"
-exit $status
