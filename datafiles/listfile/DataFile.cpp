@@ -1,11 +1,5 @@
 #include "datafiles/listfile/DataFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "datafiles/listfile/FileReplacement.h"
 
 namespace parlune {
@@ -15,20 +9,17 @@ FileRead readWholeFile(const std::filesystem::path& path)
     FileRead read;
     // Not blocking, so that a pipe in the file's place cannot hold the window
     // waiting for a writer; only a regular file is read.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return read;
+    const FileHandle fd = openToRead(path);
+    std::optional<FileStatus> info;
+    if (!fd || !(info = statusOf(fd)) || info->kind != FileKind::regular) return read;
     read.opened = true;
 
-    const auto size = static_cast<std::size_t>(info.st_size);
+    const auto size = static_cast<std::size_t>(info->size);
     read.buffer.reset(new char[size]);
     while (read.size < size) {
-        const ssize_t got = ::read(fd.get(), read.buffer.get() + read.size, size - read.size);
+        const long long got = readSome(fd, read.buffer.get() + read.size, size - read.size);
         if (got == 0) break;  // it shrank meanwhile
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return read;
-        }
+        if (got < 0) return read;
         read.size += static_cast<std::size_t>(got);
     }
     read.complete = true;
@@ -50,7 +41,7 @@ std::error_code replaceFile(const std::filesystem::path& path, std::string_view 
 
 bool removeFile(const std::filesystem::path& path)
 {
-    return ::unlink(path.c_str()) == 0;
+    return !removeName(path);
 }
 
 }  // namespace parlune

@@ -2,37 +2,22 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace parlune {
 namespace {
 
-constexpr std::string_view temporaryLetters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t temporarySuffixLength = 6;
-
 std::filesystem::path directoryOf(const std::filesystem::path& path)
 {
     std::filesystem::path directory = path.parent_path();
     return directory.empty() ? std::filesystem::path(".") : directory;
-}
-
-// ".name.XXXXXX" with six random letters, as mkstemp would choose.
-std::string temporaryName(const std::filesystem::path& path, std::mt19937& random)
-{
-    std::uniform_int_distribution<std::size_t> pick(0, temporaryLetters.size() - 1);
-    std::string name = ".";
-    name += path.filename().native();
-    name += '.';
-    for (std::size_t i = 0; i < temporarySuffixLength; ++i) name += temporaryLetters[pick(random)];
-    return name;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -44,15 +29,15 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 // As mkstemp would, but with the mode asked for, so that a plain create gets
 // 0666 less the umask.
-std::error_code createTemporary(const std::filesystem::path& path, mode_t mode,
-                                FileDescriptor& fd, std::filesystem::path& created)
+std::error_code createTemporary(const std::filesystem::path& path, Readers readers,
+                                FileHandle& fd, std::filesystem::path& created)
 {
-    std::random_device entropy;
-    std::mt19937 random(entropy());
+    const mode_t mode = readers == Readers::ownerOnly ? S_IRUSR | S_IWUSR : 0666;
+    TemporaryNames names;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate = path;
-        candidate.replace_filename(temporaryName(path, random));
-        FileDescriptor opened(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        candidate.replace_filename(names.next(path.filename().native()));
+        FileHandle opened(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (!opened) {
             if (errno != EEXIST) return lastError();
             continue;
@@ -80,7 +65,7 @@ void removeDeadTemporaries(const std::filesystem::path& path, const std::filesys
         const std::string_view name = entry->d_name;
         if (!isTemporaryNameFor(name, fileName) || name == own.filename().native()) continue;
         const std::filesystem::path candidate = directory / std::string(name);
-        FileDescriptor fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        FileHandle fd = openToRead(candidate, Links::refuse);
         struct stat opened {}, named {};
         if (!fd || ::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) continue;
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
@@ -89,69 +74,10 @@ void removeDeadTemporaries(const std::filesystem::path& path, const std::filesys
     }
 }
 
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        reset();
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-void FileDescriptor::reset()
-{
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
-
-std::error_code lastError() { return {errno, std::system_category()}; }
-
-std::error_code writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        constexpr std::size_t largestWrite = std::size_t{1} << 30;
-        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), largestWrite));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return lastError();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-std::error_code copyBytes(int from, int to, off_t length)
-{
-    off_t offset = 0;
-    while (offset < length) {
-        const ssize_t copied = ::copy_file_range(from, &offset, to, nullptr,
-                                                 static_cast<std::size_t>(length - offset), 0);
-        if (copied > 0) continue;
-        if (copied == 0) return std::make_error_code(std::errc::io_error);  // it shrank
-        if (errno == EINTR) continue;
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return lastError();
-        // No copy inside the kernel between these two: by hand.
-        std::unique_ptr<char[]> buffer(new char[256 * 1024]);
-        while (offset < length) {
-            const ssize_t got = ::pread(from, buffer.get(),
-                                        std::min<off_t>(256 * 1024, length - offset), offset);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) return lastError();
-            if (got == 0) return std::make_error_code(std::errc::io_error);
-            if (auto error = writeAll(to, {buffer.get(), static_cast<std::size_t>(got)}))
-                return error;
-            offset += got;
-        }
-    }
-    return {};
-}
-
 void syncDirectory(const std::filesystem::path& directory)
 {
-    FileDescriptor fd(::open(directory.empty() ? "." : directory.c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle fd(::open(directory.empty() ? "." : directory.c_str(),
+                         O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd) ::fsync(fd.get());
 }
 
@@ -181,16 +107,15 @@ FileReplacement::FileReplacement(const std::filesystem::path& path, std::error_c
 {
     target_ = followLinks(path, error);
     if (error) return;
-    struct stat old {};
-    if (::stat(target_.c_str(), &old) == 0) old_ = old;
+    old_ = statusOf(target_);
     // Found now rather than at the rename, before any other file of the
     // save is replaced.
-    if (old_ && S_ISDIR(old_->st_mode)) {
+    if (old_ && old_->kind == FileKind::directory) {
         error = std::make_error_code(std::errc::is_a_directory);
         return;
     }
     // Only the owner may read the new file until it has the old one's mode.
-    if ((error = createTemporary(target_, old_ ? S_IRUSR | S_IWUSR : 0666, fd_, temporary_)))
+    if ((error = createTemporary(target_, old_ ? Readers::ownerOnly : Readers::usual, fd_, temporary_)))
         return;
     removeDeadTemporaries(target_, temporary_);
 }
@@ -202,18 +127,19 @@ FileReplacement::~FileReplacement()
 
 std::error_code FileReplacement::write(std::string_view bytes)
 {
-    if (auto error = writeAll(fd_.get(), bytes)) return error;
-    written_ += static_cast<off_t>(bytes.size());
+    if (auto error = writeAll(fd_, bytes)) return error;
+    written_ += bytes.size();
     startWriteBack();
     return {};
 }
 
 void FileReplacement::startWriteBack()
 {
-    constexpr off_t step = 8 << 20;
+    constexpr std::uint64_t step = 8 << 20;
     if (written_ - handedToDisk_ < step) return;
     // Only a hint: the sync at the end is what makes it durable.
-    ::sync_file_range(fd_.get(), handedToDisk_, written_ - handedToDisk_, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(fd_.get(), static_cast<off_t>(handedToDisk_),
+                      static_cast<off_t>(written_ - handedToDisk_), SYNC_FILE_RANGE_WRITE);
     handedToDisk_ = written_;
 }
 
@@ -222,12 +148,12 @@ std::error_code FileReplacement::finish()
     if (old_) {
         // Only a privileged process may give a file away; others keep
         // their own. The mode comes after, as a change of owner may clear it.
-        if ((old_->st_uid != ::geteuid() || old_->st_gid != ::getegid()) &&
-            ::fchown(fd_.get(), old_->st_uid, old_->st_gid) != 0 && errno != EPERM)
+        if ((old_->owner != ::geteuid() || old_->group != ::getegid()) &&
+            ::fchown(fd_.get(), old_->owner, old_->group) != 0 && errno != EPERM)
             return lastError();
-        if (::fchmod(fd_.get(), old_->st_mode & 0777) != 0) return lastError();
+        if (::fchmod(fd_.get(), old_->mode & 0777) != 0) return lastError();
     }
-    if (::fsync(fd_.get()) != 0) return lastError();
+    if (auto error = syncFile(fd_)) return error;
     fd_.reset();
     return {};
 }
@@ -237,15 +163,6 @@ std::error_code FileReplacement::commit()
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return lastError();
     temporary_.clear();
     return {};
-}
-
-bool isTemporaryNameFor(std::string_view name, std::string_view fileName)
-{
-    if (name.size() != 2 + fileName.size() + temporarySuffixLength || name[0] != '.' ||
-        name.substr(1, fileName.size()) != fileName || name[1 + fileName.size()] != '.')
-        return false;
-    const std::string_view suffix = name.substr(2 + fileName.size());
-    return suffix.find_first_not_of(temporaryLetters) == std::string_view::npos;
 }
 
 }  // namespace parlune

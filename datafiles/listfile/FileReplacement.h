@@ -1,47 +1,24 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <optional>
+#include <random>
+#include <string>
 #include <string_view>
 #include <system_error>
 
+#include "datafiles/listfile/FileHandle.h"
+
 namespace parlune {
 
-// A file descriptor closed when it goes.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    explicit operator bool() const { return fd_ >= 0; }
-    int get() const { return fd_; }
-    void reset();
-
-private:
-    int fd_ = -1;
-};
-
-std::error_code lastError();
-
-std::error_code writeAll(int fd, std::string_view bytes);
-
-// Copies length bytes of from, from offset 0, to the end of to; inside the
-// kernel where it can.
-std::error_code copyBytes(int from, int to, off_t length);
-
 // Makes a rename or link in directory durable where the file system
-// allows it.
+// allows it. Windows has no such sync: its renames are made durable by
+// themselves (MOVEFILE_WRITE_THROUGH), and this does nothing there.
 void syncDirectory(const std::filesystem::path& directory);
 
 // The file a data file's name stands for: the end of its chain of symbolic
-// links, or the name itself when it is none (or does not exist yet).
+// links (on Windows, of its reparse points), or the name itself when it is
+// none (or does not exist yet).
 std::filesystem::path followLinks(const std::filesystem::path& path, std::error_code& error);
 
 // A new version of one file, written to a temporary file beside it and put
@@ -49,11 +26,14 @@ std::filesystem::path followLinks(const std::filesystem::path& path, std::error_
 // either the old file or the whole new one. Symbolic links are followed: the
 // file at the end of the chain is replaced and the links stay. The old
 // file's permission bits, owner and group are kept where the process may set
-// them.
+// them; on Windows its read-only, hidden and system attributes (a read-only
+// file is replaced as on POSIX, where the folder decides, and stays
+// read-only), while the new file has the folder's inherited permissions.
 //
 // The temporary file (".name.XXXXXX") is locked while it is written, so the
 // next replacement in that folder can tell those of a killed save, which it
-// removes, from one another process is writing right now. Once finished it
+// removes, from one another process is writing right now (on Windows it is
+// also shared with no one who would delete it). Once finished it
 // waits closed for commit(), so that several files can be made ready before
 // any is replaced; the register's lock keeps other saves, and with them
 // their clean-up, out of the folder meanwhile.
@@ -67,11 +47,11 @@ public:
 
     // The file that commit() replaces, and what it was when this began.
     const std::filesystem::path& target() const { return target_; }
-    const std::optional<struct stat>& old() const { return old_; }
+    const std::optional<FileStatus>& old() const { return old_; }
 
     std::error_code write(std::string_view bytes);
-    // Gives the new file the old one's mode and owner, makes it durable and
-    // closes it.
+    // Gives the new file the old one's mode and owner (attributes on
+    // Windows), makes it durable and closes it.
     std::error_code finish();
     // Renames the finished file into place. Durable once its folder is
     // synced (syncDirectory), which is left to the caller so that several
@@ -80,11 +60,11 @@ public:
 
 private:
     std::filesystem::path target_;
-    std::optional<struct stat> old_;
+    std::optional<FileStatus> old_;
     std::filesystem::path temporary_;  // empty once renamed into place
-    FileDescriptor fd_;
-    off_t written_ = 0;
-    off_t handedToDisk_ = 0;
+    FileHandle fd_;
+    std::uint64_t written_ = 0;
+    std::uint64_t handedToDisk_ = 0;
 
     // Starts writing out what is written so far while more is made, so
     // that the sync at the end has less left to wait for.
@@ -95,9 +75,24 @@ private:
 // fileName.
 bool isTemporaryNameFor(std::string_view name, std::string_view fileName);
 
+// The names of the temporary files of one file, ".name.XXXXXX" with six
+// random letters, as mkstemp would choose.
+class TemporaryNames {
+public:
+    TemporaryNames();
+    std::string next(std::string_view fileName);
+
+private:
+    std::mt19937 random_;
+};
+
+// Who may read a temporary file: what a plain create gives (0666 less the
+// umask), or the owner alone. Windows gives the folder's permissions either way.
+enum class Readers { usual, ownerOnly };
+
 // Creates and locks a temporary file for path beside it, named as
-// FileReplacement names its own, with the mode asked for (less the umask).
-std::error_code createTemporary(const std::filesystem::path& path, mode_t mode, FileDescriptor& fd,
+// FileReplacement names its own.
+std::error_code createTemporary(const std::filesystem::path& path, Readers readers, FileHandle& fd,
                                 std::filesystem::path& created);
 
 // Removes the temporary files of path that killed saves left beside it,

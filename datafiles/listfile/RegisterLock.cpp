@@ -35,7 +35,7 @@ std::optional<RegisterLock::Holder> holderOf(int fd)
         if (!(fields >> number >> kind) || kind != "FLOCK") continue;
         if (!(fields >> advisory >> access >> process >> where) || where != device) continue;
         RegisterLock::Holder holder;
-        holder.process = static_cast<pid_t>(process);
+        holder.process = process;
         std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
         std::getline(comm, holder.program);
         return holder;
@@ -47,7 +47,7 @@ std::optional<RegisterLock::Holder> holderOf(int fd)
 
 RegisterLock::RegisterLock(const std::filesystem::path& folder, std::chrono::milliseconds patience)
 {
-    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd) return;
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + patience;
@@ -67,5 +67,7 @@ RegisterLock::RegisterLock(const std::filesystem::path& folder, std::chrono::mil
     }
     fd_ = std::move(fd);
 }
+
+RegisterLock::~RegisterLock() = default;
 
 }  // namespace parlune

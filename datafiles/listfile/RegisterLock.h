@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 
-#include "datafiles/listfile/FileReplacement.h"
+#include "datafiles/listfile/FileHandle.h"
 
 namespace parlune {
 
@@ -15,8 +14,11 @@ namespace parlune {
 // parlune-register's import each hold it from their first read of the
 // files to their last write, so that neither interleaves with the other.
 // It is an advisory lock on the folder itself, which neither replacing nor
-// erasing a data file touches, so it adds no file to the folder. POSIX and
-// Linux only: a port to another system replaces this file.
+// erasing a data file touches, so it adds no file to the folder. Windows
+// locks no folder: there it is a named mutex of the folder's identity
+// (volume and file index, so that two spellings of one folder are one
+// register), which a killed holder leaves to the next, with the holder's
+// process and program beside it in a named shared memory.
 class RegisterLock {
 public:
     // Long enough for a large register's save to end, short enough that a
@@ -24,7 +26,7 @@ public:
     static constexpr std::chrono::milliseconds usualPatience{5000};
 
     struct Holder {
-        pid_t process = 0;
+        std::int64_t process = 0;
         std::string program;  // its name, e.g. "parlune-register"; empty when unknown
     };
 
@@ -34,6 +36,9 @@ public:
     // with, and the save itself tells what is wrong with the folder.
     RegisterLock(const std::filesystem::path& folder,
                  std::chrono::milliseconds patience = usualPatience);
+    ~RegisterLock();
+    RegisterLock(const RegisterLock&) = delete;
+    RegisterLock& operator=(const RegisterLock&) = delete;
 
     // False only when another held the lock all the while.
     bool taken() const { return !busy_; }
@@ -41,7 +46,8 @@ public:
     const std::optional<Holder>& holder() const { return holder_; }
 
 private:
-    FileDescriptor fd_;
+    FileHandle fd_;       // the folder; on Windows, the mutex
+    FileHandle holding_;  // Windows: the shared memory that names the holder
     bool busy_ = false;
     std::optional<Holder> holder_;
 };

@@ -1,10 +1,6 @@
 #include "datafiles/listfile/SaveListFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -25,7 +21,7 @@ constexpr std::size_t blockBytes = 256 * 1024;
 // without holding either whole.
 class Comparison {
 public:
-    explicit Comparison(int fd) : fd_(fd), buffer_(new char[blockBytes]) {}
+    explicit Comparison(const FileHandle& fd) : fd_(fd), buffer_(new char[blockBytes]) {}
 
     // Whether the old file goes on with bytes; false from the first
     // difference on.
@@ -52,30 +48,23 @@ private:
     {
         std::size_t filled = 0;
         while (filled < size) {
-            const ssize_t got = ::read(fd_, buffer_.get() + filled, size - filled);
-            if (got < 0 && errno == EINTR) continue;
+            const long long got = readSome(fd_, buffer_.get() + filled, size - filled);
             if (got <= 0) return false;
             filled += static_cast<std::size_t>(got);
         }
         return true;
     }
 
-    int fd_;
+    const FileHandle& fd_;
     std::unique_ptr<char[]> buffer_;
     bool equal_ = true;
 };
-
-bool sameVersion(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
 
 // One list on its way: its new file written and waiting under a temporary
 // name, and what it replaces.
 struct PreparedList {
     std::optional<FileReplacement> replacement;  // none when the file is unchanged
-    std::optional<struct stat> old;              // a version to keep
+    std::optional<FileStatus> old;               // a version to keep
 };
 
 // Writes the new file of one list and closes it; nothing is replaced yet.
@@ -87,11 +76,11 @@ void prepare(const ListToSave& list, const NarrowCodePage& codePage, SavedList& 
 
     // Only a regular file can be compared and kept; anything else in its
     // place is replaced as it always was.
-    FileDescriptor old;
-    struct stat oldStatus {};
-    if (replacement.old() && S_ISREG(replacement.old()->st_mode)) {
-        old = FileDescriptor(::open(replacement.target().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-        if (!old || ::fstat(old.get(), &oldStatus) != 0 || !sameVersion(oldStatus, *replacement.old())) {
+    FileHandle old;
+    std::optional<FileStatus> oldStatus;
+    if (replacement.old() && replacement.old()->kind == FileKind::regular) {
+        old = openToRead(replacement.target());
+        if (!old || !(oldStatus = statusOf(old)) || !sameVersion(*oldStatus, *replacement.old())) {
             // Unreadable, or changed under us: it cannot be kept, so it stays.
             saved.error = old ? std::make_error_code(std::errc::resource_unavailable_try_again)
                               : lastError();
@@ -103,7 +92,7 @@ void prepare(const ListToSave& list, const NarrowCodePage& codePage, SavedList& 
     // Written while compared, so that the disk is busy while the rest is
     // made; an unchanged file is dropped before it is synced.
     std::optional<Comparison> comparison;
-    if (old) comparison.emplace(old.get());
+    if (old) comparison.emplace(old);
     ListEncoder encoder(list.items, codePage);
     std::string block;
     block.reserve(blockBytes + 4096);
@@ -116,7 +105,7 @@ void prepare(const ListToSave& list, const NarrowCodePage& codePage, SavedList& 
         prepared.replacement.reset();
         return;
     }
-    if (old && oldStatus.st_size > 0) prepared.old = oldStatus;
+    if (old && oldStatus->size > 0) prepared.old = oldStatus;
     saved.error = replacement.finish();
 }
 
@@ -126,12 +115,12 @@ void keepOld(const PreparedList& prepared, const BackupFolder& backups,
              std::chrono::system_clock::time_point time, SavedList& saved)
 {
     const std::filesystem::path& target = prepared.replacement->target();
-    FileDescriptor old(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!old || ::fstat(old.get(), &status) != 0 || !sameVersion(status, *prepared.old))
+    const FileHandle old = openToRead(target);
+    std::optional<FileStatus> status;
+    if (!old || !(status = statusOf(old)) || !sameVersion(*status, *prepared.old))
         saved.error = old ? std::make_error_code(std::errc::resource_unavailable_try_again) : lastError();
     else
-        saved.error = backups.keep(target, old.get(), status, time, saved.backup);
+        saved.error = backups.keep(target, old, *status, time, saved.backup);
     if (saved.error) {
         saved.backupFailed = true;
         saved.backup.clear();
