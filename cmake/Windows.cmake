@@ -24,14 +24,7 @@ set_target_properties(ICU::uc PROPERTIES INTERFACE_LINK_LIBRARIES ICU::dt)
 set_target_properties(ICU::i18n PROPERTIES INTERFACE_LINK_LIBRARIES ICU::uc)
 
 # The list file core.
-add_library(parlune_listfile STATIC
-  datafiles/listfile/ItemList.cpp
-  datafiles/listfile/ListFile.cpp
-  datafiles/listfile/NarrowCodePage.cpp
-  datafiles/listfile/DateText.cpp)
-target_include_directories(parlune_listfile PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(parlune_listfile PUBLIC ICU::uc ICU::i18n)
-target_compile_options(parlune_listfile PRIVATE -Wall -Wextra)
+add_subdirectory(datafiles/listfile)
 
 # wxMSW as the prefix has it, static, told by its own wx-config script
 # (the one under lib/wx/config: the prefix is built elsewhere and moved, so
