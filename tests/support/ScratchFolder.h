@@ -49,11 +49,13 @@ inline void write(const std::filesystem::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+#ifndef _WIN32
 inline struct stat statusOf(const std::filesystem::path& path)
 {
     struct stat info {};
     ::lstat(path.c_str(), &info);
     return info;
 }
+#endif
 
 }  // namespace parlune::test
