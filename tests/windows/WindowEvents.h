@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include <wx/window.h>
+
+namespace parlune::test {
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A click of the left button where the user would click: at a point of a
+// window's client area, through the system's input queue.
+void clickAt(wxWindow& window, const wxPoint& point);
+
+}  // namespace parlune::test
