@@ -142,7 +142,7 @@ Dir::Etc::Preferences "$apt_dir/preferences";
 Dir::Etc::PreferencesParts "$apt_dir/preferences.d";
 CONF
 export APT_CONFIG=$apt_dir/apt.conf
-packages=(zlib libpng1.6 libjpeg-turbo icu wxwidgets3.2)
+packages=(zlib libpng1.6 libjpeg-turbo icu wxwidgets3.2 curl)
 toolchain=$(dpkg-query -W -f='${Package}=${Version} ' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 recipe=$(sha256sum "$root/tools/windows/prefix.sh" | cut -c1-12)
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the static cross prefix for Parlune on Windows from Debian's own
 # source packages: zlib, libpng, libjpeg-turbo, ICU (its libraries, and its
-# data cut down to what the program reads) and wxWidgets for MSW with the IE
-# web view. Usage: prefix.sh SOURCES BUILD PREFIX
+# data cut down to what the program reads), wxWidgets for MSW with the IE
+# web view, and libcurl for parlune-register's check. Usage: prefix.sh SOURCES BUILD PREFIX
 #   SOURCES  a folder holding the .dsc files and their tarballs
 #   BUILD    a scratch folder, removed afterwards
 #   PREFIX   where the headers and static libraries go
@@ -139,8 +139,31 @@ wxwidgets() {
   make install
 }
 
+# HTTP and HTTPS alone, over Windows' own TLS (Schannel, with the system's
+# certificate store), and none of the optional libraries: a check asks only
+# for status lines.
+curl() {
+  local dir; dir=$(unpack curl)
+  cmake -S "$dir" -B "$dir/out" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=AMD64 \
+    -DCMAKE_C_COMPILER="$CC" -DCMAKE_RC_COMPILER="$RC" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="/usr/$host" \
+    -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY \
+    -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
+    -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF \
+    -DPICKY_COMPILER=OFF -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF \
+    -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none -DHTTP_ONLY=ON \
+    -DCURL_DISABLE_LDAP=ON -DCURL_DISABLE_LDAPS=ON -DCURL_USE_LIBPSL=OFF \
+    -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBSSH=OFF -DUSE_LIBIDN2=OFF -DUSE_WIN32_IDN=OFF \
+    -DUSE_NGHTTP2=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF -DUSE_LIBRTMP=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON -DCMAKE_DISABLE_FIND_PACKAGE_Perl=ON \
+    -DENABLE_UNICODE=ON -DENABLE_THREADED_RESOLVER=ON
+  cmake --build "$dir/out" -j "$jobs"
+  cmake --install "$dir/out"
+}
+
 step zlib zlib
 step libpng libpng
 step libjpeg libjpeg
 step icu icu
 step wxwidgets wxwidgets
+step curl curl
