@@ -1,18 +1,18 @@
 #include "cli/AddressCheck.h"
 
 #include <curl/curl.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <new>
 #include <memory>
 #include <optional>
 
 #include "cli/FileUrl.h"
+#include "cli/LocalPath.h"
 #include "cli/Messages.h"
+#include "cli/PathText.h"
 
 namespace parlune {
 namespace {
@@ -30,15 +30,20 @@ using Multi = std::unique_ptr<CURLM, MultiDeleter>;
 CheckResult checkLocal(std::string_view address)
 {
     CheckResult result{AddressKind::local, false, {}};
-    const std::string path = address.front() == '/' ? std::string(address)
-                                                    : pathOfFileUrl(address).value_or("");
-    struct stat info {};
+    const std::string path = isLocalPath(address) ? std::string(address)
+                                                  : pathOfFileUrl(address).value_or("");
     if (path.empty()) {
         result.broken = true;
         result.reason = tr("a file URL of another machine");
-    } else if (::stat(path.c_str(), &info) != 0) {
+        return result;
+    }
+    std::error_code error;
+    [[maybe_unused]] const auto status = std::filesystem::status(pathOf(path), error);
+    if (error) {
         result.broken = true;
-        result.reason = errno == ENOENT ? std::string(tr("no such file")) : std::strerror(errno);
+        result.reason = error == std::errc::no_such_file_or_directory
+            ? std::string(tr("no such file"))
+            : error.message();
     }
     return result;
 }
@@ -210,7 +215,7 @@ AddressKind kindOf(std::string_view address)
 {
     if (startsWithIgnoringCase(address, "http://") || startsWithIgnoringCase(address, "https://"))
         return AddressKind::web;
-    if ((!address.empty() && address.front() == '/') || startsWithIgnoringCase(address, "file:"))
+    if (isLocalPath(address) || startsWithIgnoringCase(address, "file:"))
         return AddressKind::local;
     return AddressKind::unchecked;
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "cli/FileUrl.h"
+#include "cli/LocalPath.h"
 
 namespace parlune {
 namespace {
@@ -24,7 +25,7 @@ void appendEscaped(std::string& out, std::string_view text)
 // Browsers open a bare absolute path only as a file URL.
 void appendAddress(std::string& out, std::string_view address)
 {
-    if (!address.empty() && address.front() == '/')
+    if (isLocalPath(address))
         appendEscaped(out, fileUrlOf(address));
     else
         appendEscaped(out, address);

@@ -1,8 +1,10 @@
 #include <curl/curl.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include "cli/AddressCheck.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "cli/Messages.h"
 #include "cli/Register.h"
 #include "cli/TerminalText.h"
@@ -31,15 +33,17 @@ int runCheck(const Options& options, std::FILE* out, std::FILE* err)
 
     std::vector<std::string> addresses(lists.addresses.begin(), lists.addresses.end());
     const CurlLibrary curl;
-    const bool showProgress = ::isatty(::fileno(err)) == 1;
+    const bool showProgress = isTerminal(err);
+    std::size_t progressColumns = 0;
     const auto progress = [&](std::size_t done, std::size_t total) {
         if (!showProgress) return;
-        std::fprintf(err, "\r%s", format(tr("checked %zu of %zu"), done, total).c_str());
-        std::fflush(err);
+        const std::string line = format(tr("checked %zu of %zu"), done, total);
+        progressColumns = std::max(progressColumns, displayWidth(line));
+        writeText(err, "\r" + line);
     };
     const std::vector<CheckResult> results =
         checkAddresses(addresses, {options.jobs, options.timeoutSeconds}, progress);
-    if (showProgress && !addresses.empty()) std::fputs("\r\033[K", err);
+    if (showProgress && !addresses.empty()) eraseLine(err, progressColumns);
 
     std::size_t checked = 0, broken = 0;
     std::string report;

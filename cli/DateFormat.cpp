@@ -5,7 +5,11 @@ namespace parlune {
 const std::string& DateFormat::textOf(std::time_t moment)
 {
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &moment);
+#else
     localtime_r(&moment, &local);
+#endif
     const CalendarDate day{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
     auto [entry, added] = days_.try_emplace(day.year * 10000L + day.month * 100L + day.day);
     if (added) entry->second = form_.text(day);

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/DateFormat.h"
 #include "cli/Messages.h"
+#include "cli/PathText.h"
 #include "cli/Register.h"
 #include "cli/TerminalText.h"
 #include "datafiles/listfile/DataFile.h"
@@ -20,7 +21,7 @@ int runExport(const Options& options, std::FILE* out, std::FILE* err)
     if (!options.file) {
         writeAll(out, shownOn(out, html), tr("standard output"));
     } else if (const std::error_code error = replaceFile(*options.file, html)) {
-        throw RegisterError(format(tr("cannot write %s: %s"), options.file->c_str(),
+        throw RegisterError(format(tr("cannot write %s: %s"), textOf(*options.file).c_str(),
                                    error.message().c_str()));
     }
     return exitDone;

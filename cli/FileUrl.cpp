@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "cli/LocalPath.h"
+
 namespace parlune {
 namespace {
 
@@ -33,9 +35,10 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
 std::string fileUrlOf(std::string_view absolutePath)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    url.reserve(url.size() + absolutePath.size());
-    for (const char c : absolutePath) {
+    const UrlPath local = urlPathOf(absolutePath);
+    std::string url = "file://" + local.path.substr(0, local.kept);
+    url.reserve(url.size() + local.path.size());
+    for (const char c : std::string_view(local.path).substr(local.kept)) {
         const auto byte = static_cast<unsigned char>(c);
         if (isUnreserved(byte) || c == '/') {
             url += c;
@@ -70,7 +73,7 @@ std::optional<std::string> pathOfFileUrl(std::string_view url)
             path += rest[i];
         }
     }
-    return path;
+    return localPathOfUrlPath(std::move(path));
 }
 
 }  // namespace parlune

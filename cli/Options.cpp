@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Messages.h"
+#include "cli/PathText.h"
 
 namespace parlune {
 namespace {
@@ -149,7 +150,7 @@ void setOption(CommandLine& line, Option option, std::optional<std::string_view>
     case Option::version: line.version = true; break;
     case Option::dir:
         if (value->empty()) fail(tr("--dir needs a folder"));
-        options.folder = std::string(*value);
+        options.folder = pathOf(*value);
         break;
     case Option::tsv:
     case Option::json: {
@@ -196,7 +197,7 @@ Options finish(CommandLine line)
     if (operands.size() > mostOperands)
         fail(format(tr("unexpected argument \"%.*s\""), static_cast<int>(operands.back().size()),
                     operands.back().data()));
-    if (!operands.empty()) options.file = std::string(operands.front());
+    if (!operands.empty()) options.file = pathOf(operands.front());
     return options;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Messages.h"
+#include "cli/PathText.h"
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/NarrowCodePage.h"
@@ -64,7 +65,7 @@ Register RegisterFolder::load()
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder_, error))
-        throw RegisterError(format(tr("%s is not a folder"), folder_.c_str()));
+        throw RegisterError(format(tr("%s is not a folder"), textOf(folder_).c_str()));
 
     const NarrowCodePage codePage = systemCodePage();
     Register lists;
@@ -82,7 +83,8 @@ Register RegisterFolder::load()
             const std::string reason = read.opened || cause == 0
                 ? std::string(tr("it is not a regular file or could not be read whole"))
                 : std::string(std::strerror(cause));
-            throw RegisterError(format(tr("cannot read %s: %s"), path.c_str(), reason.c_str()));
+            throw RegisterError(
+                format(tr("cannot read %s: %s"), textOf(path).c_str(), reason.c_str()));
         }
         lists.*dataFiles[i].list = decodeList(read.bytes(), codePage);
         state.existed = true;
@@ -128,11 +130,11 @@ void RegisterFolder::save(const Register& lists)
     }
     const SavedList& failed = saved.back();
     const std::string reason = failed.backupFailed
-        ? format(tr("the old version could not be kept in %s: %s"), backups_.root().c_str(),
-                 failed.error.message().c_str())
+        ? format(tr("the old version could not be kept in %s: %s"),
+                 textOf(backups_.root()).c_str(), failed.error.message().c_str())
         : failed.error.message();
     throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"),
-                               paths[saved.size() - 1].c_str(), reason.c_str()));
+                               textOf(paths[saved.size() - 1]).c_str(), reason.c_str()));
 }
 
 void RegisterFolder::lock()
@@ -147,7 +149,7 @@ void RegisterFolder::lock()
     }
     throw RegisterError(format(tr("cannot change the register in %s: %s is saving it; nothing was "
                                   "changed, try again in a moment"),
-                               folder_.c_str(), other.c_str()));
+                               textOf(folder_).c_str(), other.c_str()));
 }
 
 std::string outOfStepWarning(const Register& lists)

@@ -2,7 +2,8 @@
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
-#include <unistd.h>
+
+#include "cli/Console.h"
 
 namespace parlune {
 namespace {
@@ -72,7 +73,7 @@ std::string terminalSafe(std::string_view utf8)
 
 std::string shownOn(std::FILE* out, std::string text)
 {
-    if (::isatty(::fileno(out)) != 1) return text;
+    if (!isTerminal(out)) return text;
     std::string safe;
     safe.reserve(text.size());
     forEachCharacter(text, [&](UChar32 c, std::string_view bytes) {

@@ -3,10 +3,13 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "cli/Messages.h"
 #include "cli/Register.h"
 
@@ -14,9 +17,11 @@ int main(int argc, char** argv)
 {
     using namespace parlune;
     std::setlocale(LC_ALL, "");
+    setUpStandardStreams();
     initMessages(argv[0]);
 
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> given = commandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(given.begin(), given.end());
     try {
         const Options options = parseOptions(arguments);
         switch (options.command) {
@@ -28,10 +33,10 @@ int main(int argc, char** argv)
         case Command::check: return runCheck(options, stdout, stderr);
         }
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "parlune-register: %s\n%s\n", error.what(),
-                     tr("Try 'parlune-register --help' for more information."));
+        writeText(stderr, format("parlune-register: %s\n%s\n", error.what(),
+                                 tr("Try 'parlune-register --help' for more information.")));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "parlune-register: %s\n", error.what());
+        writeText(stderr, format("parlune-register: %s\n", error.what()));
     }
     return exitError;
 }
