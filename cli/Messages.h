@@ -16,6 +16,11 @@ const char* trn(const char* singular, const char* plural, unsigned long count);
 
 // printf-style formatting for translated texts, whose arguments a
 // translation may reorder with %1$s.
+#ifdef __MINGW32__
+// MinGW's printf here is its own, which knows %zu as the C standard has it.
+std::string format(const char* pattern, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+#endif
 
 }  // namespace parlune

@@ -48,18 +48,20 @@ std::string_view japanese()
     return {reinterpret_cast<const char*>(parlune_register_ja_mo), parlune_register_ja_mo_size};
 }
 
-// Chosen once, on first use, and never changed.
-const std::optional<Catalogue>& catalogue()
+// Chosen by initMessages at start-up, as gettext's domain is; until then
+// every text is English.
+std::optional<Catalogue>& catalogue()
 {
-    static const std::optional<Catalogue> chosen = wantsJapanese()
-        ? std::optional<Catalogue>(std::in_place, japanese())
-        : std::nullopt;
+    static std::optional<Catalogue> chosen;
     return chosen;
 }
 
 }  // namespace
 
-void initMessages(const char*) { catalogue(); }
+void initMessages(const char*)
+{
+    if (wantsJapanese()) catalogue().emplace(japanese());
+}
 
 const char* tr(const char* english)
 {

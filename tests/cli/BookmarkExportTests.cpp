@@ -23,7 +23,12 @@ TEST(BookmarkExport, EscapesAndConvertsWhatBrowsersWouldMisread)
     EXPECT_NE(html.find(">Tom &amp; Jerry &lt;b&gt;</A>"), std::string::npos);
     EXPECT_NE(html.find("HREF=\"file:///home/me/%E3%83%A1%E3%83%A2%201.html\">&quot;quoted&quot;</A>"),
               std::string::npos) << html;
+#ifdef _WIN32
+    // There a drive's path is one of this machine's.
+    EXPECT_NE(html.find("HREF=\"file:///C:/old/path.htm\" ADD_DATE="), std::string::npos);
+#else
     EXPECT_NE(html.find("HREF=\"C:\\old\\path.htm\" ADD_DATE="), std::string::npos);
+#endif
     EXPECT_EQ(html.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>", 0), 0u);
 }
 

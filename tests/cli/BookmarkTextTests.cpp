@@ -34,7 +34,10 @@ TEST(BookmarkText, ReadsTheCharacterSetTheFileDeclares)
         // Shift_JIS on the web is CP932: 0x8160 is U+FF5E, not JIS's U+301C.
         {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
          "\x93\xfa\x96\x7b\x81\x60", "日本～"},
+#ifndef _WIN32
+        // The Windows build's converters are those of the ANSI code pages.
         {"<meta charset='euc-jp'>", "\xc6\xfc\xcb\xdc", "日本"},
+#endif
         {"<META CONTENT=\"text/html; CHARSET = ISO-8859-1\">", "caf\xe9 \x80", "café €"},
         // Nothing declared: CP932, as the data files are read.
         {"", "\x93\xfa\x96\x7b", "日本"},
