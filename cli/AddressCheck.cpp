@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -102,6 +103,28 @@ std::string reasonOf(CURLcode code, long status, const CheckSettings& settings)
     }
 }
 
+// A library built for HTTP alone (as on Windows) cannot even read a redirect
+// to another scheme, and calls the address malformed.
+bool redirectsToAnotherScheme(CURL* easy, long status)
+{
+    if (status < 300 || status > 399) return false;
+    // The failed hop already counts as a request of its own, without headers.
+    long hops = 0;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_COUNT, &hops);
+    curl_header* location = nullptr;
+    for (long request = hops; request >= 0 && !location; --request)
+        if (curl_easy_header(easy, "Location", 0, CURLH_HEADER, request, &location) != CURLHE_OK)
+            location = nullptr;
+    if (!location) return false;
+    const std::string_view target = location->value;
+    const std::size_t colon = target.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    for (const char c : target.substr(0, colon))
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    return kindOf(target) != AddressKind::web;
+}
+
 // Failures in which the server was reached but may not handle HEAD.
 bool worthGet(CURLcode code)
 {
@@ -179,6 +202,8 @@ private:
         const bool head = transfer->head;
         long status = 0;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (code == CURLE_URL_MALFORMAT && redirectsToAnotherScheme(easy, status))
+            code = CURLE_UNSUPPORTED_PROTOCOL;
         curl_multi_remove_handle(multi_.get(), easy);
         running_.erase(transfer);
 

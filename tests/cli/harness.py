@@ -10,10 +10,15 @@ import unittest
 import zoneinfo
 
 PROGRAM = os.path.abspath(os.environ.get("PARLUNE_REGISTER") or sys.argv.pop(1))
+# The Windows build runs through Wine, named here; its C library reads the
+# time zone in the POSIX form, not from the zone database.
+WINE = os.environ.get("PARLUNE_REGISTER_WINE")
+WINE_ENVIRONMENT = ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES", "WINEARCH", "DISPLAY")
 DATA_FILES = ("wendle.data", "wendle2.data", "wendle3.data")
 # The program runs in a zone of its own, far from UTC, so that a date made
 # in the wrong zone shows; what it calls today is that zone's day.
 TIME_ZONE = "Asia/Tokyo"
+PROGRAM_TIME_ZONE = "JST-9" if WINE else TIME_ZONE
 
 
 def today(form):
@@ -56,14 +61,18 @@ class ProgramTest(unittest.TestCase):
         environment = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "LANG": lang,
-            "TZ": TIME_ZONE,
+            "TZ": PROGRAM_TIME_ZONE,
             "HOME": self.home,
         }
+        if WINE:
+            environment.update({name: os.environ[name] for name in WINE_ENVIRONMENT
+                                if name in os.environ})
         environment.update(env or {})
         if "stdout" not in options and "stderr" not in options:
             options["capture_output"] = True
         options.setdefault("timeout", 120)
-        return subprocess.run([PROGRAM, *arguments], cwd=self.folder, env=environment,
+        command = [WINE, PROGRAM] if WINE else [PROGRAM]
+        return subprocess.run([*command, *arguments], cwd=self.folder, env=environment,
                               text=True, **options)
 
 

@@ -10,8 +10,9 @@ import socket
 import subprocess
 import threading
 import time
+import unittest
 
-from harness import ProgramTest, main
+from harness import WINE, ProgramTest, main
 
 
 class Site(http.server.BaseHTTPRequestHandler):
@@ -239,6 +240,8 @@ class Check(ProgramTest):
                 self.assertFalse(Site.busy_stuck, "fewer requests at a time than --jobs allows")
                 self.assertEqual(Site.most_in_flight, jobs)
 
+    # Wine shows a program no pseudo-terminal as a console.
+    @unittest.skipIf(WINE, "no Windows console to watch")
     def test_progress_line_only_on_a_terminal(self):
         self.write_register([f"{self.base}/ok", f"{self.base}/gone"], ["d", "d"], ["a", "b"])
         controller, terminal = pty.openpty()
