@@ -71,9 +71,10 @@ class ProgramTest(unittest.TestCase):
         if "stdout" not in options and "stderr" not in options:
             options["capture_output"] = True
         options.setdefault("timeout", 120)
+        options.setdefault("text", True)
         command = [WINE, PROGRAM] if WINE else [PROGRAM]
         return subprocess.run([*command, *arguments], cwd=self.folder, env=environment,
-                              text=True, **options)
+                              **options)
 
 
 def main():
