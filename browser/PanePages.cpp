@@ -3,7 +3,9 @@
 #include <iterator>
 #include <string>
 
+#ifndef _WIN32
 #include <gio/gio.h>
+#endif
 
 namespace parlune {
 namespace {
@@ -100,7 +102,11 @@ std::string groupedDigits(std::size_t number)
 
 const char* const scriptNotRunPage =
     "<!DOCTYPE html><html lang=\"ja\"><head><meta charset=\"utf-8\"><title>Parlune</title></head>"
+#ifdef _WIN32
+    "<body><p>このアドレスはスクリプト（javascript: や vbscript:）なので、実行しません。</p></body></html>";
+#else
     "<body><p>このアドレスはスクリプト（javascript:）なので、実行しません。</p></body></html>";
+#endif
 
 std::string_view headingOf(PaneFailure failure)
 {
@@ -122,6 +128,7 @@ std::string tooLongPage(std::string_view address, std::size_t characters, std::s
                     " 文字（開けるのは " + groupedDigits(longest) + " 文字まで）</p>");
 }
 
+#ifndef _WIN32
 std::string certificateReasons(unsigned flags)
 {
     struct Reason {
@@ -145,6 +152,7 @@ std::string certificateReasons(unsigned flags)
         words = "証明書を確かめられませんでした。";
     return words;
 }
+#endif
 
 std::string escapeHtml(std::string_view text)
 {

@@ -39,9 +39,11 @@ std::string failurePage(PaneFailure failure, std::string_view address, std::stri
 // longest the pane opens: it names the address by its beginning only.
 std::string tooLongPage(std::string_view address, std::size_t characters, std::size_t longest);
 
+#ifndef _WIN32
 // The reasons a certificate was refused, from the engine's TLS flags
 // (GTlsCertificateFlags), one sentence each.
 std::string certificateReasons(unsigned flags);
+#endif
 
 // Text made safe to stand in a page's markup.
 std::string escapeHtml(std::string_view text);
@@ -50,7 +52,7 @@ std::string escapeHtml(std::string_view text);
 // an ellipsis when cut; never cuts a character in two.
 std::string shortened(std::string_view text, std::size_t characters);
 
-// What the pane shows for a "javascript:" address.
+// What the pane shows for a script address (browser/ScriptAddress.h).
 extern const char* const scriptNotRunPage;
 
 }  // namespace parlune

@@ -4,9 +4,10 @@
 
 namespace parlune {
 
-bool isScriptAddress(const wxString& address)
+namespace {
+
+bool readsAs(const wxString& address, std::string_view scheme)
 {
-    constexpr std::string_view scheme = "javascript:";
     const auto at = [&](std::size_t i) { return address[i].GetValue(); };
     std::size_t begin = 0;
     std::size_t end = address.length();
@@ -27,6 +28,17 @@ bool isScriptAddress(const wxString& address)
         ++matched;
     }
     return matched == scheme.size();
+}
+
+}  // namespace
+
+bool isScriptAddress(const wxString& address)
+{
+#ifdef _WIN32
+    if (readsAs(address, "vbscript:"))
+        return true;
+#endif
+    return readsAs(address, "javascript:");
 }
 
 }  // namespace parlune

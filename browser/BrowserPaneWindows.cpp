@@ -1,0 +1,122 @@
+#include "browser/BrowserPane.h"
+
+#include <mutex>
+
+#include <wx/log.h>
+#include <wx/msw/webview_ie.h>
+#include <wx/stattext.h>
+#include <wx/webview.h>
+
+#include "browser/LoadFailuresWindows.h"
+#include "browser/PaneAddress.h"
+#include "browser/PanePages.h"
+#include "browser/ScriptAddress.h"
+
+namespace parlune {
+namespace {
+
+wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& size)
+{
+    // Where the toolkit cannot do a thing with the engine, it says so in
+    // English in a box of its own; the pane says it itself.
+    wxLogNull quiet;
+    static std::once_flag modern;
+    // The engine's current mode rather than the old one it keeps for
+    // programs that do not ask: it no longer runs VBScript in web pages.
+    // The toolkit sets it where Windows keeps such settings for the user.
+    std::call_once(modern, [] { wxWebViewIE::MSWSetEmulationLevel(wxWEBVIEWIE_EMU_IE11); });
+    return wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, position, size,
+                          wxWebViewBackendIE);
+}
+
+// Without the engine the pane is an empty area, which says why.
+void sayThereIsNoEngine(wxWindow* pane)
+{
+    constexpr int margin = 8;
+    auto* notice = new wxStaticText(
+        pane, wxID_ANY,
+        wxString::FromUTF8("ページを表示する部品（Internet Explorer）を起動できなかったため、"
+                           "ここにはページを表示できません。"),
+        wxPoint(margin, margin));
+    notice->Wrap(pane->GetClientSize().GetWidth() - 2 * margin);
+}
+
+}  // namespace
+
+BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize& size)
+    : view_(makeView(parent, position, size))
+{
+    if (!hasEngine()) {
+        sayThereIsNoEngine(view_);
+        return;
+    }
+    view_->RegisterHandler(schemeHandler(scheme_));
+    view_->Bind(wxEVT_WEBVIEW_NAVIGATED, &BrowserPane::onNavigated, this);
+    view_->Bind(wxEVT_WEBVIEW_ERROR, &BrowserPane::onError, this);
+    // A page's new window is never opened: the toolkit cancels every one
+    // the engine asks for, and the pane opens nothing in its place.
+}
+
+BrowserPane::~BrowserPane()
+{
+    if (!hasEngine())
+        return;
+    view_->Unbind(wxEVT_WEBVIEW_NAVIGATED, &BrowserPane::onNavigated, this);
+    view_->Unbind(wxEVT_WEBVIEW_ERROR, &BrowserPane::onError, this);
+}
+
+bool BrowserPane::hasEngine() const
+{
+    return view_->GetNativeBackend() != nullptr;
+}
+
+void BrowserPane::navigate(const wxString& address)
+{
+    if (!hasEngine())
+        return;
+    if (isScriptAddress(address)) {
+        show(scriptNotRunPage);
+    } else if (address.length() > longestAddress) {
+        show(tooLongPage(address.utf8_string(), address.length(), longestAddress));
+    } else {
+        opening_ = paneAddress(address);
+        view_->LoadURL(opening_);
+    }
+}
+
+void BrowserPane::show(const std::string& page)
+{
+    opening_.clear();
+    view_->LoadURL(scheme_->keep(page));
+}
+
+// The first page to arrive is the answer to the address opened, after any
+// redirects; a failure after it is one of that page's frames', which the
+// engine shows in the frame.
+void BrowserPane::onNavigated(wxWebViewEvent& event)
+{
+    if (event.GetURL() != wxWebViewDefaultURLStr)
+        opening_.clear();
+    event.Skip();
+}
+
+void BrowserPane::onError(wxWebViewEvent& event)
+{
+    event.Skip();
+    if (opening_.empty())
+        return;
+    const wxString address = opening_;
+    opening_.clear();
+    const std::optional<PaneFailure> failure = failureOfNavigateError(event.GetString(), address);
+    if (!failure)
+        return;
+    const std::string page =
+        failurePage(*failure, address.utf8_string(),
+                    *failure == PaneFailure::Other ? event.GetString().utf8_string() : std::string());
+    // Once the engine is done with the failure, which it then goes on to
+    // show in its own page; the pane's page takes that one's place. The
+    // call goes with the view, and the pane may be gone by then.
+    view_->CallAfter([view = view_, scheme = scheme_, page] { view->LoadURL(scheme->keep(page)); });
+}
+
+}  // namespace parlune
