@@ -26,7 +26,15 @@ public:
     explicit FileHandle(NativeFile file) : file_(file) {}
     ~FileHandle() { reset(); }
     FileHandle(FileHandle&& other) noexcept : file_(other.file_) { other.file_ = none(); }
-    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle& operator=(FileHandle&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            file_ = other.file_;
+            other.file_ = none();
+        }
+        return *this;
+    }
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
 

@@ -59,16 +59,6 @@ int errnoOf(DWORD error)
 
 NativeFile FileHandle::none() { return INVALID_HANDLE_VALUE; }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
-    if (this != &other) {
-        reset();
-        file_ = other.file_;
-        other.file_ = none();
-    }
-    return *this;
-}
-
 void FileHandle::reset()
 {
     // A failed CreateMutexW or CreateFileMappingW gives null, not INVALID_HANDLE_VALUE.

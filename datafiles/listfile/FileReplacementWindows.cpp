@@ -137,32 +137,10 @@ fs::path followLinks(const fs::path& path, std::error_code& error)
     }
 }
 
-FileReplacement::FileReplacement(const fs::path& path, std::error_code& error)
-{
-    target_ = followLinks(path, error);
-    if (error) return;
-    old_ = statusOf(target_);
-    // Found now rather than at the rename, before any other file of the
-    // save is replaced.
-    if (old_ && old_->kind == FileKind::directory) {
-        error = std::make_error_code(std::errc::is_a_directory);
-        return;
-    }
-    if ((error = createTemporary(target_, Readers::usual, fd_, temporary_))) return;
-    removeDeadTemporaries(target_, temporary_);
-}
-
 FileReplacement::~FileReplacement()
 {
     fd_.reset();
     if (!temporary_.empty()) removeName(temporary_);
-}
-
-std::error_code FileReplacement::write(std::string_view bytes)
-{
-    if (auto error = writeAll(fd_, bytes)) return error;
-    written_ += bytes.size();
-    return {};
 }
 
 // Windows has no hint to write back early; FlushFileBuffers does it all.

@@ -33,16 +33,6 @@ FileStatus statusFrom(const struct stat& info)
 
 NativeFile FileHandle::none() { return -1; }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
-    if (this != &other) {
-        reset();
-        file_ = other.file_;
-        other.file_ = none();
-    }
-    return *this;
-}
-
 void FileHandle::reset()
 {
     if (file_ >= 0) ::close(file_);
