@@ -148,6 +148,28 @@ TEST_F(WindowsSave, BacksUpByCopyWhereTheFileHasAnotherName)
     EXPECT_EQ(statusOf(saved.backup)->links, 1u);
 }
 
+// A link into a synced folder must keep leading there.
+TEST_F(WindowsSave, ALinkStaysAndTheFileItLeadsToIsReplaced)
+{
+    const fs::path synced = scratch / "synced";
+    fs::create_directory(synced);
+    write(synced / "register.data", "\"old\"\r\n");
+    // Wine 8 says it made one and makes none.
+    if (!::CreateSymbolicLinkW(file(0).c_str(), (synced / "register.data").c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+        attributesOf(file(0)) == INVALID_FILE_ATTRIBUTES ||
+        (attributesOf(file(0)) & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        GTEST_SKIP() << "no symbolic links here";
+
+    const SavedList saved = saveListFile(file(0), itemList({"new"}), utf8(), backups);
+    ASSERT_TRUE(saved.saved()) << saved.error.message();
+    EXPECT_NE(attributesOf(file(0)) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    EXPECT_EQ(contents(synced / "register.data"), "\"new\"\r\n");
+    EXPECT_EQ(namesIn(synced), std::set<std::string>{"register.data"});
+    EXPECT_EQ(saved.backup.parent_path(), backups.folderFor(fs::canonical(synced)));
+    EXPECT_EQ(contents(saved.backup), "\"old\"\r\n");
+}
+
 TEST_F(WindowsSave, ReadsEveryByteOfAJapaneseName)
 {
     const std::string bytes = std::string("\"a\"\r\n\0\xff", 7) + std::string(100000, 'x');
