@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <wx/timer.h>
 
 #include "browser/FileDialog.h"
+#include "browser/SaveDialog.h"
 
 namespace parlune::test {
 namespace {
@@ -34,16 +36,18 @@ wxString textOf(HWND window)
     return text;
 }
 
-// What the user sees of the dialog and does in it: the path typed and Open
-// pressed, or Cancel where there is none.
+// What the user sees of the dialog and does in it: the path typed and the
+// dialog's OK pressed, or Cancel where nothing is to be typed.
 struct UserAtDialog {
     std::wstring typed;
     wxString title;
     wxString fileType;
+    wxString offeredName;
 };
 
-// Shows the dialog as Browse does, the user answering as told once it is up.
-void browse(OpenFileDialog& dialog, wxWindow* parent, UserAtDialog& user)
+// Runs what shows a dialog, the user answering as told once it is up.
+template <typename Show>
+auto answer(UserAtDialog& user, Show show)
 {
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -58,6 +62,7 @@ void browse(OpenFileDialog& dialog, wxWindow* parent, UserAtDialog& user)
         SendMessageW(types, CB_GETLBTEXT, SendMessageW(types, CB_GETCURSEL, 0, 0),
                      reinterpret_cast<LPARAM>(type));
         user.fileType = type;
+        user.offeredName = textOf(GetDlgItem(shown, fileNameBox));
         if (user.typed.empty()) {
             PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
             return;
@@ -67,7 +72,7 @@ void browse(OpenFileDialog& dialog, wxWindow* parent, UserAtDialog& user)
                      reinterpret_cast<LPARAM>(GetDlgItem(shown, IDOK)));
     });
     timer.Start(20);
-    dialog.show(parent);
+    return show();
 }
 
 // Browse on Windows' own open dialog: titled and filtered in the program's
@@ -83,21 +88,44 @@ TEST(BrowseForFile, TheWindowsDialogGivesTheChosenPathAndACancelKeepsTheLast)
     OpenFileDialog dialog;
 
     UserAtDialog cancels;
-    browse(dialog, frame, cancels);
+    answer(cancels, [&] { dialog.show(frame); });
     EXPECT_EQ(cancels.title, wxString::FromUTF8("ファイルを開く"));
     EXPECT_EQ(cancels.fileType, wxString::FromUTF8("すべてのファイル (*)"));
     EXPECT_EQ(dialog.fileName(), "");
 
     UserAtDialog chooses;
     chooses.typed = file.wstring();
-    browse(dialog, frame, chooses);
+    answer(chooses, [&] { dialog.show(frame); });
     EXPECT_EQ(dialog.fileName(), wxString(file.wstring()));
 
     UserAtDialog cancelsAgain;
-    browse(dialog, frame, cancelsAgain);
+    answer(cancelsAgain, [&] { dialog.show(frame); });
     EXPECT_EQ(dialog.fileName(), wxString(file.wstring()));
 
     std::filesystem::remove(file);
+    frame->Destroy();
+}
+
+// The save dialog adapter on Windows' own save dialog: in the folder with
+// the name offered, the path saved to, or nothing after a cancel.
+TEST(SaveDialog, TheWindowsDialogOffersTheNameAndGivesThePathOrNothing)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Parlune");
+    frame->Show();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    ToolkitSaveDialog dialog;
+
+    UserAtDialog saves;
+    saves.typed = (folder / L"\u5831\u544a.txt").wstring();
+    const std::optional<wxString> saved = answer(saves, [&] {
+        return dialog.choose(frame, wxString(folder.wstring()), wxString::FromUTF8("報告.txt"));
+    });
+    EXPECT_EQ(saves.title, wxString::FromUTF8("ダウンロードの保存先"));
+    EXPECT_EQ(saves.offeredName, wxString::FromUTF8("報告.txt"));
+    EXPECT_EQ(saved, wxString(saves.typed));
+
+    UserAtDialog cancels;
+    EXPECT_EQ(answer(cancels, [&] { return dialog.choose(frame, wxString(), "a.txt"); }), std::nullopt);
     frame->Destroy();
 }
 
