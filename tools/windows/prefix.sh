@@ -123,6 +123,9 @@ icu() {
   ls -l "$dat" "$dir/icudt72l.dat"
 }
 
+# With precompiled headers the library builds in half the time on two
+# cores, from the same sources and settings; the headers it precompiles take
+# a gigabyte and more of the scratch folder while it builds.
 wxwidgets() {
   local dir; dir=$(unpack wxwidgets3.2)
   mkdir -p "$dir/out"
@@ -134,7 +137,7 @@ wxwidgets() {
     --disable-stc --disable-aui --disable-propgrid --disable-ribbon --disable-mediactrl \
     --disable-sound --without-opengl --disable-glcanvasegl --without-liblzma \
     --without-libcurl --disable-webrequest --disable-tests --without-regex \
-    --disable-compat30 --disable-precomp-headers
+    --disable-compat30 --enable-precomp-headers
   make -j "$jobs"
   make install
 }
