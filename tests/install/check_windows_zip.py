@@ -15,10 +15,13 @@ ZIP_PY = SOURCE / "tools" / "windows" / "zip.py"
 CHANGELOG_DATE = (2026, 12, 18, 12, 0, 0)
 
 # Drops everything from the debugging marker on, as strip drops the
-# debugging sections.
+# debugging sections, and writes the time it is given into the program, as
+# strip does into a program's header.
 FAKE_STRIP = """#!/bin/sh
 sed -i '/^DEBUG/,$d' "$1"
+echo "time ${SOURCE_DATE_EPOCH:-now}" >>"$1"
 """
+CHANGELOG_EPOCH = 1797595200
 
 
 class WindowsZip(unittest.TestCase):
@@ -63,8 +66,10 @@ class WindowsZip(unittest.TestCase):
         with zipfile.ZipFile(self.made()) as zipped:
             self.assertEqual(zipped.namelist(), ["LICENSE.txt", "README.txt",
                                                  "parlune-register.exe", "parlune.exe"])
-            self.assertEqual(zipped.read("parlune.exe"), b"MZ window\n")
-            self.assertEqual(zipped.read("parlune-register.exe"), b"MZ companion\n")
+            self.assertEqual(zipped.read("parlune.exe"),
+                             f"MZ window\ntime {CHANGELOG_EPOCH}\n".encode())
+            self.assertEqual(zipped.read("parlune-register.exe"),
+                             f"MZ companion\ntime {CHANGELOG_EPOCH}\n".encode())
             for entry in zipped.infolist():
                 self.assertEqual(entry.date_time, CHANGELOG_DATE, entry.filename)
                 self.assertEqual(entry.compress_type, zipfile.ZIP_DEFLATED, entry.filename)
@@ -95,6 +100,7 @@ class WindowsZip(unittest.TestCase):
         # 2027-01-02 03:04:06 UTC.
         with zipfile.ZipFile(self.made(SOURCE_DATE_EPOCH="1798859046")) as zipped:
             self.assertEqual({e.date_time for e in zipped.infolist()}, {(2027, 1, 2, 3, 4, 6)})
+            self.assertTrue(zipped.read("parlune.exe").endswith(b"time 1798859046\n"))
 
     def test_takes_whichever_program_exists_and_none_makes_no_zip(self):
         result = self.make()
@@ -105,6 +111,15 @@ class WindowsZip(unittest.TestCase):
         with zipfile.ZipFile(self.made()) as zipped:
             self.assertEqual(zipped.namelist(),
                              ["LICENSE.txt", "README.txt", "parlune-register.exe"])
+        # Two copies in folders of the build: which is the program is not
+        # for the zip to guess. One at the top is the program.
+        self.program("other/parlune-register.exe", "stale")
+        result = self.make()
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("more than one parlune-register.exe", result.stderr)
+        self.program("parlune-register.exe", "top")
+        with zipfile.ZipFile(self.made()) as zipped:
+            self.assertTrue(zipped.read("parlune-register.exe").startswith(b"MZ top\n"))
 
 
 if __name__ == "__main__":

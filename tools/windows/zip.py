@@ -37,6 +37,7 @@ def version_of(build):
 
 
 def release_time(source):
+    """The release's time in UTC."""
     if "SOURCE_DATE_EPOCH" in os.environ:
         seconds = int(os.environ["SOURCE_DATE_EPOCH"])
         when = datetime.datetime.fromtimestamp(seconds, datetime.timezone.utc)
@@ -47,13 +48,21 @@ def release_time(source):
             fail("packaging/changelog has no dated entry")
         when = email.utils.parsedate_to_datetime(trailer.group(1)).astimezone(
             datetime.timezone.utc)
+    return when
+
+
+def zip_time(when):
     # A zip's times have no zone and start in 1980.
     return max(when.timetuple()[:6], (1980, 1, 1, 0, 0, 0))
 
 
 def find_program(build, name):
     """The program where the build put it: at the top or one folder down."""
-    found = sorted(p for p in [build / name, *build.glob(f"*/{name}")] if p.is_file())
+    if (build / name).is_file():
+        return build / name
+    found = sorted(p for p in build.glob(f"*/{name}") if p.is_file())
+    if len(found) > 1:
+        fail(f"more than one {name} in {build}: {', '.join(map(str, found))}")
     return found[0] if found else None
 
 
@@ -63,8 +72,11 @@ def windows_text(text):
     return "\ufeff".encode() + text.replace("\r\n", "\n").replace("\n", "\r\n").encode()
 
 
-def contents(source, build, strip, scratch):
+def contents(source, build, strip, when, scratch):
     """name -> (bytes, mode) of everything the zip holds."""
+    # strip writes the time into a program's header, the current one unless
+    # told another.
+    environment = dict(os.environ, SOURCE_DATE_EPOCH=str(int(when.timestamp())))
     files = {}
     for name in PROGRAMS:
         program = find_program(build, name)
@@ -72,7 +84,7 @@ def contents(source, build, strip, scratch):
             continue
         stripped = scratch / name
         shutil.copyfile(program, stripped)
-        subprocess.run([strip, str(stripped)], check=True)
+        subprocess.run([strip, str(stripped)], check=True, env=environment)
         files[name] = (stripped.read_bytes(), 0o755)
     if not files:
         fail(f"{build} holds neither {' nor '.join(PROGRAMS)}")
@@ -117,9 +129,9 @@ def main():
     strip = sys.argv[3] if len(sys.argv) == 4 else "x86_64-w64-mingw32-strip"
     when = release_time(source)
     with tempfile.TemporaryDirectory() as scratch:
-        files = contents(source, build, strip, pathlib.Path(scratch))
-    zipped = archive(files, when)
-    check(zipped, files, when)
+        files = contents(source, build, strip, when, pathlib.Path(scratch))
+    zipped = archive(files, zip_time(when))
+    check(zipped, files, zip_time(when))
     target = build / f"parlune-{version_of(build)}-windows-x64.zip"
     partial = target.with_suffix(".zip.part")
     partial.write_bytes(zipped)
