@@ -255,6 +255,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 say "running the tests under Wine"
 since=$SECONDS
+# A zip left from an earlier run must not pass for this one's.
+rm -f "$build"/parlune-*-windows-x64.zip
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$build" --output-on-failure --no-tests=error || status=$?
