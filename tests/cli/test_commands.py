@@ -9,8 +9,9 @@ import signal
 import subprocess
 import threading
 import tty
+import unittest
 
-from harness import DATA_FILES, ProgramTest, data_file, main
+from harness import DATA_FILES, WINE, ProgramTest, data_file, main
 from harness import today as harness_today
 
 HEADER = ('<!DOCTYPE NETSCAPE-Bookmark-file-1>\n'
@@ -60,6 +61,7 @@ class Errors(ProgramTest):
                 self.assertEqual(result.returncode, 2)
                 self.assertIn("wendle2.data", result.stderr)
 
+    @unittest.skipIf(WINE, "no file size limit to set on Windows")
     def test_import_that_cannot_write_its_last_file_puts_the_others_back(self):
         self.write_register(["https://old.example/"], ["2001/07/12"], ["old"])
         before = self.register_bytes()
@@ -80,6 +82,9 @@ class Errors(ProgramTest):
 
 
 class Listing(ProgramTest):
+    # There the register is read in the ANSI code page; test_windows.py lists
+    # Japanese in CP932.
+    @unittest.skipIf(WINE, "the register is UTF-8 only on Linux")
     def test_out_of_step_lists_are_shown_padded_with_a_warning(self):
         self.write_register(["https://a.example/", "https://b.example/", "https://c.example/"],
                             ["2001/07/12"], ["日本語", "two"])
@@ -107,6 +112,9 @@ class Listing(ProgramTest):
         self.assertIn("使い方", self.run_program("--help", lang="ja_JP.UTF-8").stdout)
 
 
+# Wine's console writes sequences of its own to a pseudo-terminal;
+# test_windows.py shows the register on one there.
+@unittest.skipIf(WINE, "a pseudo-terminal is a Wine console")
 class Terminal(ProgramTest):
     """A title or address from a stranger's file holds escape sequences:
     shown on a terminal they must not reach it, written to a pipe or a file

@@ -3,6 +3,10 @@ in CP932, drive paths and file URLs with drives, folder names outside the
 ANSI code page on the command line, and output as UTF-8 with "\\n"."""
 import json
 import os
+import pty
+import subprocess
+import threading
+import tty
 
 from harness import WINE, ProgramTest, main, today
 
@@ -47,6 +51,41 @@ class Windows(ProgramTest):
         table = self.run_program("list", lang=JAPANESE).stdout.splitlines()
         self.assertTrue(table[0].startswith("番号"), table[0])
         self.assertIn("日本語のページ", table[1])
+        # The addresses line up by columns, not characters: seven wide
+        # characters take fourteen, "～予定①" seven (① is narrow), padded
+        # with seven spaces.
+        starts = [row.index(address) for row, address in zip(table[1:], ("http://", "C:\\"))]
+        self.assertEqual(starts[1], starts[0] - 3 + 7, table)
+
+    def test_a_console_shows_the_register_in_japanese_and_no_title_drives_it(self):
+        """Wine makes a pseudo-terminal the program's console: what reaches
+        it went through the console's own output, not the C library's."""
+        self.write_cp932_register(["http://example.jp/"], ["2001/07/12"],
+                                  ["日本語\x1b]0;owned\x07"])
+        controller, terminal = pty.openpty()
+        tty.setraw(terminal)
+        shown = bytearray()
+
+        def read():
+            while True:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                shown.extend(chunk)
+
+        reader = threading.Thread(target=read)
+        reader.start()
+        with open(terminal, "wb", closefd=True) as out:
+            result = self.run_program("list", stdout=out, stderr=subprocess.PIPE, lang=JAPANESE)
+        reader.join(timeout=10)
+        os.close(controller)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("番号".encode(), shown)
+        self.assertIn("日本語\ufffd]0;owned\ufffd".encode(), shown)
+        self.assertNotIn(b"\x1b]0;owned", shown)
 
     def test_import_appends_in_cp932_and_keeps_what_was_there(self):
         self.write_cp932_register(["http://old.example/"], ["2001/07/12"], ["古いページ"])
