@@ -160,10 +160,12 @@ void Form1::createControls()
                               size(place::Frame1));
     frame1_->SetBackgroundColour(frameOlive);
     frame1_->SetForegroundColour(captionGrey);
-    // Places inside the frame are measured from its corner, but the toolkit
-    // puts the frame's children in the area under its caption.
+    // Places inside the frame are measured from its corner, but GTK puts the
+    // frame's children in the area under its caption; Windows, from the corner.
     wxPoint frameInset;
+#ifdef __WXGTK__
     frame1_->GetBordersForSizer(&frameInset.y, &frameInset.x);
+#endif
     command4_ = makeButton(frame1_, place::Command4, scale, frameInset, enabled);
     command5_ = makeButton(frame1_, place::Command5, scale, frameInset, disabled);
     text1_ = new wxTextCtrl(p, wxID_ANY, wxString(), at(place::Text1), size(place::Text1));
