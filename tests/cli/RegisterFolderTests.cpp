@@ -60,7 +60,9 @@ TEST_F(ScratchFolder, SaveWritesTheWindowsFormatAndSkipsUnchangedFiles)
     write("wendle.data", "\"a\"\r\n");
     write("wendle2.data", "\"d\"\r\n");
     write("wendle3.data", "\"t\"\r\n");
+#ifndef _WIN32
     ::chmod((register_() / "wendle2.data").c_str(), 0640);
+#endif
     RegisterFolder folder(register_(), backups());
     Register lists = folder.load();
     lists.addresses.append("b");
@@ -69,8 +71,11 @@ TEST_F(ScratchFolder, SaveWritesTheWindowsFormatAndSkipsUnchangedFiles)
     folder.save(lists);
     EXPECT_EQ(read("wendle.data"), "\"a\"\r\n\"b\"\r\n");
     EXPECT_EQ(read("wendle2.data"), "\"d\"\r\n\"e\"\r\n");
+#ifndef _WIN32
+    // Windows has no modes; the core's own tests keep its read-only attribute.
     EXPECT_EQ(fs::status(register_() / "wendle2.data").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
     EXPECT_EQ(fs::last_write_time(register_() / "wendle3.data"), titleFile);
 
     // The versions replaced are kept as the window's Save keeps them.
