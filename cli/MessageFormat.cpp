@@ -1,7 +1,8 @@
 #include "cli/Messages.h"
 
 #include <cstdarg>
-#include <cstdio>
+
+#include "cli/PrintfText.h"
 
 namespace parlune {
 
@@ -9,17 +10,8 @@ std::string format(const char* pattern, ...)
 {
     va_list arguments;
     va_start(arguments, pattern);
-    va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
+    std::string text = printfText(pattern, arguments);
     va_end(arguments);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), pattern, again);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(again);
     return text;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/PrintfText.h"
+
 // The C library here knows no "%2$s": a translation that reorders its
 // arguments is formatted one conversion at a time, each argument read in
 // its place's type first.
@@ -108,21 +110,6 @@ bool readConversions(const char* pattern, std::vector<Conversion>& conversions)
     return true;
 }
 
-std::string formatted(const char* pattern, va_list arguments)
-{
-    va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), pattern, again);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(again);
-    return text;
-}
-
 std::string formattedOne(const Conversion& conversion, int precision, const Argument& argument)
 {
     const char* text = conversion.text.c_str();
@@ -167,7 +154,7 @@ std::string format(const char* pattern, ...)
             if (conversion.position > 0) positional = true;
     }
     if (!positional) {
-        std::string text = formatted(pattern, arguments);
+        std::string text = printfText(pattern, arguments);
         va_end(arguments);
         return text;
     }
