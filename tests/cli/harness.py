@@ -2,10 +2,13 @@
 test, a run with a chosen locale, and the three data files as bytes."""
 import datetime
 import os
+import pty
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import tty
 import unittest
 import zoneinfo
 
@@ -75,6 +78,32 @@ class ProgramTest(unittest.TestCase):
         command = [WINE, PROGRAM] if WINE else [PROGRAM]
         return subprocess.run([*command, *arguments], cwd=self.folder, env=environment,
                               **options)
+
+
+    def run_on_terminal(self, *arguments, **options):
+        """The run with standard output on a pseudo-terminal, and the bytes
+        that reached the terminal."""
+        controller, terminal = pty.openpty()
+        tty.setraw(terminal)  # no line-end translation: the bytes as written
+        shown = bytearray()
+
+        def read():
+            while True:
+                try:
+                    chunk = os.read(controller, 65536)
+                except OSError:
+                    return
+                if not chunk:
+                    return
+                shown.extend(chunk)
+
+        reader = threading.Thread(target=read)
+        reader.start()
+        with open(terminal, "wb", closefd=True) as out:
+            result = self.run_program(*arguments, stdout=out, stderr=subprocess.PIPE, **options)
+        reader.join(timeout=10)
+        os.close(controller)
+        return result, bytes(shown)
 
 
 def main():

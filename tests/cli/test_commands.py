@@ -3,12 +3,8 @@ messages in the user's language, and a register that a failed import leaves
 exactly as it was."""
 import json
 import os
-import pty
 import resource
 import signal
-import subprocess
-import threading
-import tty
 import unittest
 
 from harness import DATA_FILES, WINE, ProgramTest, data_file, main
@@ -121,28 +117,9 @@ class Terminal(ProgramTest):
     they stay byte for byte."""
 
     def on_terminal(self, *arguments):
-        controller, terminal = pty.openpty()
-        tty.setraw(terminal)  # no line-end translation: the bytes as written
-        shown = bytearray()
-
-        def read():
-            while True:
-                try:
-                    chunk = os.read(controller, 65536)
-                except OSError:
-                    return
-                if not chunk:
-                    return
-                shown.extend(chunk)
-
-        reader = threading.Thread(target=read)
-        reader.start()
-        with open(terminal, "wb", closefd=True) as out:
-            result = self.run_program(*arguments, stdout=out, stderr=subprocess.PIPE)
-        reader.join(timeout=10)
-        os.close(controller)
+        result, shown = self.run_on_terminal(*arguments)
         self.assertEqual(result.returncode, 0, result.stderr)
-        return bytes(shown)
+        return shown
 
     def test_control_characters_reach_a_terminal_as_replacement_characters(self):
         title = "t\x1b]0;owned\x07\x1b[2J\x9b\x08x"

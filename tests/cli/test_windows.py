@@ -3,10 +3,6 @@ in CP932, drive paths and file URLs with drives, folder names outside the
 ANSI code page on the command line, and output as UTF-8 with "\\n"."""
 import json
 import os
-import pty
-import subprocess
-import threading
-import tty
 
 from harness import WINE, ProgramTest, main, today
 
@@ -62,26 +58,7 @@ class Windows(ProgramTest):
         it went through the console's own output, not the C library's."""
         self.write_cp932_register(["http://example.jp/"], ["2001/07/12"],
                                   ["日本語\x1b]0;owned\x07"])
-        controller, terminal = pty.openpty()
-        tty.setraw(terminal)
-        shown = bytearray()
-
-        def read():
-            while True:
-                try:
-                    chunk = os.read(controller, 65536)
-                except OSError:
-                    return
-                if not chunk:
-                    return
-                shown.extend(chunk)
-
-        reader = threading.Thread(target=read)
-        reader.start()
-        with open(terminal, "wb", closefd=True) as out:
-            result = self.run_program("list", stdout=out, stderr=subprocess.PIPE, lang=JAPANESE)
-        reader.join(timeout=10)
-        os.close(controller)
+        result, shown = self.run_on_terminal("list", lang=JAPANESE)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("番号".encode(), shown)
         self.assertIn("日本語\ufffd]0;owned\ufffd".encode(), shown)
