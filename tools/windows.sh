@@ -251,6 +251,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   say "making the Wine prefix"
   since=$SECONDS
   wineboot --init >>"$log" 2>&1 || failed "wineboot"
+  # wineboot returns while the new prefix is still being set up; a window
+  # test started then found the system's list view empty.
+  wineserver -w
   say "made the Wine prefix in $(took $since)"
 fi
 say "running the tests under Wine"
