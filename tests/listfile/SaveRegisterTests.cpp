@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <set>
@@ -22,7 +24,6 @@ namespace fs = std::filesystem;
 using test::contents;
 using test::itemList;
 using test::namesIn;
-using test::statusOf;
 using test::write;
 
 using test::utf8;
@@ -69,7 +70,7 @@ TEST_F(SaveRegister, TheBackupsOfOneSaveShareItsTime)
     std::set<std::string> times;
     for (std::size_t i = 0; i < 3; ++i) {
         ASSERT_TRUE(saved[i].saved() && saved[i].replaced) << fileNames[i];
-        const std::string name = saved[i].backup.filename().native();
+        const std::string name = saved[i].backup.filename().string();
         ASSERT_TRUE(name.starts_with(std::string(fileNames[i]) + ".")) << name;
         times.insert(name.substr(std::string(fileNames[i]).size() + 1));
         EXPECT_EQ(contents(saved[i].backup), "\"old\"\r\n");
@@ -169,10 +170,11 @@ TEST_F(SaveRegister, AVersionEqualToTheNewestBackupIsNotKeptAgain)
         // Under this save's time, as the other files' backups are.
         EXPECT_NE(saved.backup, newest);
         EXPECT_EQ(fs::exists(newest), c.keptAgain);
-        EXPECT_GT(saved.backup.filename().native(), newest.filename().native());
+        EXPECT_GT(saved.backup.filename().string(), newest.filename().string());
     }
 }
 
+#ifndef _WIN32  // Windows' live temporaries are tested in tests/windows
 TEST_F(SaveRegister, RemovesOnlyTheBackupCopiesOfKilledSaves)
 {
     fs::create_directories(backupFolder());
@@ -196,6 +198,7 @@ TEST_F(SaveRegister, RemovesOnlyTheBackupCopiesOfKilledSaves)
     for (const SavedList& list : saved) expected.insert(list.backup.filename().native());
     EXPECT_EQ(namesIn(backupFolder()), expected);
 }
+#endif
 
 }  // namespace
 }  // namespace parlune
