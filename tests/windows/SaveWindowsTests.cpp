@@ -10,6 +10,7 @@
 #include "datafiles/listfile/Backups.h"
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/FileHandle.h"
+#include "datafiles/listfile/RegisterLock.h"
 #include "datafiles/listfile/SaveListFile.h"
 #include "Items.h"
 #include "tests/support/ScratchFolder.h"
@@ -179,6 +180,27 @@ TEST_F(WindowsSave, ReadsEveryByteOfAJapaneseName)
     EXPECT_EQ(read.bytes(), bytes);
     EXPECT_FALSE(readWholeFile(registerFolder).opened);
     EXPECT_FALSE(readWholeFile(registerFolder / "missing").opened);
+}
+
+// As the window saves: names relative to the current directory, its lock
+// on ".".
+TEST_F(WindowsSave, RelativeNamesUseTheCurrentDirectory)
+{
+    write(file(0), "\"old\"\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(registerFolder);
+    const RegisterLock lock(".", std::chrono::milliseconds(0));
+    const SavedList saved = saveListFile(fileNames[0], itemList({"new"}), utf8(), backups);
+    const bool removed = removeFile(fileNames[2]);
+    fs::current_path(before);
+
+    EXPECT_TRUE(lock.taken());
+    ASSERT_TRUE(saved.saved()) << saved.error.message();
+    EXPECT_EQ(contents(file(0)), "\"new\"\r\n");
+    EXPECT_EQ(saved.backup.parent_path(), backupFolder());
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(namesIn(registerFolder), std::set<std::string>{"wendle.data"});
+    EXPECT_FALSE(RegisterLock(registerFolder, std::chrono::milliseconds(0)).taken());
 }
 
 TEST(WindowsBackupFolderName, IsOneNameWindowsAllows)
