@@ -15,14 +15,18 @@
 namespace parlune {
 namespace {
 
-TEST(WindowsPaths, DrivesSharesAndRootsAreLocalPaths)
+// A share is another machine's: looking a file up there would hand it the
+// user's Windows credentials.
+TEST(WindowsPaths, DrivesAndRootsAreLocalPathsAndSharesAreNot)
 {
     const struct {
         const char* address;
         bool local;
     } cases[] = {
         {"C:\\Users\\a\\page.html", true}, {"c:/Users/a/page.html", true},
-        {"\\\\server\\share\\page.html", true}, {"\\page.html", true}, {"/tmp/page.html", true},
+        {"\\page.html", true}, {"/tmp/page.html", true},
+        {"\\\\server\\share\\page.html", false}, {"//server/share/page.html", false},
+        {"/\\server\\share", false}, {"\\\\?\\C:\\page.html", false}, {"\\\\.\\pipe\\x", false},
         {"C:page.html", false}, {"C:", false}, {"page.html", false}, {"1:\\x", false},
         {"mailto:a@example.org", false}, {"", false},
     };
@@ -38,7 +42,6 @@ TEST(WindowsPaths, FileUrlsOfDrivesAndSharesGoBothWays)
 {
     EXPECT_EQ(fileUrlOf("C:\\a b\\日.html"), "file:///C:/a%20b/%E6%97%A5.html");
     EXPECT_EQ(fileUrlOf("d:/x#y"), "file:///d:/x%23y");
-    EXPECT_EQ(fileUrlOf("\\\\server\\share\\a b"), "file://server/share/a%20b");
     EXPECT_EQ(fileUrlOf("/tmp/a b"), "file:///tmp/a%20b");  // the current drive's root
 
     EXPECT_EQ(pathOfFileUrl("file:///C:/a%20b/%E6%97%A5.html"), "C:/a b/日.html");
@@ -47,6 +50,10 @@ TEST(WindowsPaths, FileUrlsOfDrivesAndSharesGoBothWays)
     EXPECT_EQ(pathOfFileUrl("file:///C:"), "C:/");
     EXPECT_EQ(pathOfFileUrl("file:/C:/x"), "C:/x");
     EXPECT_EQ(pathOfFileUrl("file://server/share/x"), std::nullopt);
+    // A share's path, however it is spelt, is none of this machine's.
+    EXPECT_EQ(pathOfFileUrl("file:////server/share/x"), "");
+    EXPECT_EQ(pathOfFileUrl("file://///server/share/x"), "");
+    EXPECT_EQ(pathOfFileUrl("file:///%5C%5Cserver%5Cshare"), "");
     EXPECT_EQ(pathOfFileUrl(fileUrlOf("C:\\Program Files\\%\\page.html")),
               "C:/Program Files/%/page.html");
 }

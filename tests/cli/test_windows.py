@@ -121,15 +121,20 @@ class Windows(ProgramTest):
         self.write("here.html", "<p>here</p>")
         here, missing = windows_path(self.path("here.html")), windows_path(self.path("missing.html"))
         url = "file:///" + here.replace("\\", "/")
+        # A share is never looked at: that would hand its server the user's
+        # credentials.
+        share = "\\\\127.0.0.1\\share\\x.html"
         addresses = [here, missing, url, url.replace("here", "missing"), here.replace("\\", "/"),
-                     "file:///Q:/nowhere.html"]
-        self.write_cp932_register(addresses, ["d"] * 6, ["t"] * 6)
+                     "file:///Q:/nowhere.html", share, "file:////127.0.0.1/share/x.html"]
+        self.write_cp932_register(addresses, ["d"] * 8, ["t"] * 8)
         result = self.run_program("check", lang=JAPANESE)
         self.assertEqual(result.returncode, 1, result.stderr)
         lines = result.stdout.splitlines()
-        self.assertEqual([line.split("  ")[0] for line in lines[:-1]], ["2", "4", "6"], result.stdout)
-        self.assertTrue(all(line.endswith("(ファイルがありません)") for line in lines[:-1]), result.stdout)
-        self.assertIn("6 件のアドレスを確認し、3 件が壊れています", lines[-1])
+        self.assertEqual([line.split("  ")[0] for line in lines[:-1]], ["2", "4", "6", "8"],
+                         result.stdout)
+        self.assertTrue(all(line.endswith("(ファイルがありません)") for line in lines[:-2]), result.stdout)
+        self.assertTrue(lines[-2].endswith("(別のマシンのファイル URL です)"), result.stdout)
+        self.assertIn("7 件のアドレスを確認し、4 件が壊れています", lines[-1])
 
 
 if __name__ == "__main__":
