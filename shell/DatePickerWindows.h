@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <wx/datectrl.h>
 
 #include "datafiles/listfile/DateText.h"
@@ -25,5 +27,12 @@ public:
     // picker keeps the date it had.
     void choose(CalendarDate date);
 };
+
+// The system's picker shows dates in the region format's own short form,
+// which may drop the leading zeros (2001/ 7 /12 in Wine's Japanese); it is
+// given the form Add writes instead, as the system's format string, read
+// off that form's text of a date whose year, month and day cannot be taken
+// for one another. Empty where the text is not of that date.
+wxString pickerFormat(const std::string& locale);
 
 }  // namespace parlune

@@ -155,5 +155,14 @@ TEST_F(WindowsDatePicker, RangesFrom1601To9999AndRefusesWhatIsOutside)
     EXPECT_EQ(picker_->dateText().utf8_string(), "1752/09/14");
 }
 
+// The picker shows dates in the form Add writes them, whatever the order of
+// their parts and the marks between.
+TEST(WindowsDatePickerFormat, IsTheFormAddWritesInTheSystemsWords)
+{
+    EXPECT_EQ(pickerFormat("ja_JP"), "yyyy'/'MM'/'dd");
+    EXPECT_EQ(pickerFormat("en_US"), "MM'/'dd'/'yyyy");
+    EXPECT_EQ(pickerFormat("de_DE"), "dd'.'MM'.'yyyy");
+}
+
 }  // namespace
 }  // namespace parlune::test
