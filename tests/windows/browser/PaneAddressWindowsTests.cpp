@@ -37,6 +37,7 @@ TEST(PaneAddress, WindowsPathsBecomeFileUrlsTheRestGoesAsItIs)
         // The engine reads escaped bytes in the ANSI code page.
         {"C:\\Users\\user\\メモ.html", "file:///C:/Users/user/メモ.html"},
         {"C:\\100%\\é 😀.html", "file:///C:/100%25/é%20😀.html"},
+        {"\\\\server\\share\\a b.html", "file://server/share/a%20b.html"},
         // No drive: not a whole path, so the engine says it cannot open it.
         {"page.html", "page.html"},
         {"docs\\page.html", "docs\\page.html"},
