@@ -36,12 +36,12 @@ class BrowserPane {
 public:
     // The start page travels inside the program, so it shows without a network.
     static constexpr const char* startPage = "parlune:start.html";
-    // The engine takes longer addresses, but no server does; a longer one is
-    // refused with a page saying so rather than opened cut.
+    // A longer address is refused with a page saying so rather than opened cut.
 #ifdef _WIN32
     // Internet Explorer opens nothing longer.
     static constexpr std::size_t longestAddress = 2'083;  // characters
 #else
+    // The engine takes longer addresses, but no server does.
     static constexpr std::size_t longestAddress = 65'535;  // characters
 #endif
 
