@@ -4,6 +4,8 @@
 
 #include <wx/log.h>
 #include <wx/msw/webview_ie.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/webview.h>
 
@@ -29,16 +31,19 @@ wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& siz
                           wxWebViewBackendIE);
 }
 
-// Without the engine the pane is an empty area, which says why.
+// Without the engine the pane is an empty area, which says why. The
+// system's own label breaks the Japanese lines where Japanese breaks.
 void sayThereIsNoEngine(wxWindow* pane)
 {
     constexpr int margin = 8;
-    auto* notice = new wxStaticText(
-        pane, wxID_ANY,
-        wxString::FromUTF8("ページを表示する部品（Internet Explorer）を起動できなかったため、"
-                           "ここにはページを表示できません。"),
-        wxPoint(margin, margin));
-    notice->Wrap(pane->GetClientSize().GetWidth() - 2 * margin);
+    const wxSize size = pane->GetClientSize();
+    auto* area = new wxPanel(pane, wxID_ANY, wxPoint(0, 0), size);
+    area->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    new wxStaticText(area, wxID_ANY,
+                     wxString::FromUTF8("ページを表示する部品（Internet Explorer）を起動できなかったため、"
+                                        "ここにはページを表示できません。"),
+                     wxPoint(margin, margin), size - wxSize(2 * margin, 2 * margin),
+                     wxST_NO_AUTORESIZE);
 }
 
 }  // namespace

@@ -117,6 +117,18 @@ TEST_F(PaneInFrame, OpensTheStartPageAndPathsAndRefusesScriptsAndOverlongAddress
     }
 }
 
+// Whether a window or one inside it shows the words.
+bool says(const wxWindow& window, const wxString& words)
+{
+    if (const auto* text = dynamic_cast<const wxStaticText*>(&window); text && text->GetLabel().Contains(words))
+        return text->IsShown();
+    for (const wxWindow* child : window.GetChildren()) {
+        if (says(*child, words))
+            return true;
+    }
+    return false;
+}
+
 // Run with Wine's web browser control turned off, as on a Windows that has
 // none: the pane is an area of the window that says why it shows nothing.
 TEST(PaneWithoutEngine, StaysAnAreaOfTheWindowThatSaysWhyAndOpensNothing)
@@ -131,12 +143,7 @@ TEST(PaneWithoutEngine, StaysAnAreaOfTheWindowThatSaysWhyAndOpensNothing)
                                     "http://127.0.0.1:9/"})
             pane.navigate(address);
         pane.reportError("no report installed");
-        bool said = false;
-        for (const wxWindow* child : pane.view().GetChildren()) {
-            if (const auto* text = dynamic_cast<const wxStaticText*>(child))
-                said = said || text->GetLabel().Contains(wxString::FromUTF8("起動できなかった"));
-        }
-        EXPECT_TRUE(said);
+        EXPECT_TRUE(says(pane.view(), wxString::FromUTF8("起動できなかった")));
         EXPECT_TRUE(pane.view().IsShown());
         EXPECT_EQ(pane.view().GetPosition(), wxPoint(16, 104));
         wxTheApp->Yield(true);
