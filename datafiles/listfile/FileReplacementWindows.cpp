@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -166,11 +167,20 @@ std::error_code FileReplacement::commit()
     const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     if (readOnly && !::SetFileAttributesW(target_.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY))
         return lastError();
-    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    // Virus scanners and the search indexer open a file just written, or the
+    // one it replaces, for a moment and without leave to rename it; a rename
+    // they refuse is tried again for about a second before it is an error.
+    for (int attempt = 1; !::MoveFileExW(temporary_.c_str(), target_.c_str(),
+                                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+         ++attempt) {
+        const DWORD failure = ::GetLastError();
         const std::error_code error = lastError();
-        if (readOnly) ::SetFileAttributesW(target_.c_str(), attributes);
-        return error;
+        if (attempt == 15 || (failure != ERROR_ACCESS_DENIED && failure != ERROR_SHARING_VIOLATION &&
+                              failure != ERROR_LOCK_VIOLATION)) {
+            if (readOnly) ::SetFileAttributesW(target_.c_str(), attributes);
+            return error;
+        }
+        ::Sleep(static_cast<DWORD>(std::min(attempt * 10, 100)));
     }
     temporary_.clear();
     return {};

@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datafiles/listfile/Backups.h"
@@ -93,6 +95,36 @@ TEST_F(WindowsSave, AReadOnlyFileIsReplacedAndStaysReadOnly)
     // Erased as on POSIX too.
     EXPECT_TRUE(removeFile(file(0)));
     EXPECT_FALSE(fs::exists(file(0)));
+}
+
+// As a virus scanner holds a file for a moment: open, and without leave to
+// rename or delete it.
+TEST_F(WindowsSave, WaitsAMomentForAFileHeldWithoutLeaveToReplaceIt)
+{
+    write(file(0), "\"old\"\r\n");
+    FileHandle held(::CreateFileW(file(0).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    std::thread scanner([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        held.reset();
+    });
+    const SavedList saved = saveListFile(file(0), itemList({"new"}), utf8(), backups);
+    scanner.join();
+    ASSERT_TRUE(saved.saved()) << saved.error.message();
+    EXPECT_EQ(contents(file(0)), "\"new\"\r\n");
+
+    // Held for good, it is an error, and the file is as it was.
+    held = FileHandle(::CreateFileW(file(0).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    ::SetFileAttributesW(file(0).c_str(), FILE_ATTRIBUTE_READONLY);
+    const SavedList refused = saveListFile(file(0), itemList({"newer"}), utf8(), backups);
+    held.reset();
+    if (refused.saved()) GTEST_SKIP() << "this system renames over a file held open";
+    EXPECT_EQ(refused.error, std::errc::permission_denied);
+    EXPECT_EQ(contents(file(0)), "\"new\"\r\n");
+    EXPECT_NE(attributesOf(file(0)) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(namesIn(registerFolder), std::set<std::string>{"wendle.data"});
 }
 
 TEST_F(WindowsSave, RemovesTheTemporariesOfDeadSavesAndKeepsLiveOnes)
