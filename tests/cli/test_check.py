@@ -7,6 +7,7 @@ import pty
 import re
 import select
 import socket
+import ssl
 import subprocess
 import threading
 import time
@@ -202,6 +203,28 @@ class Check(ProgramTest):
                 self.assertNotEqual(reasons[4], not_http)  # a real redirect stays one
                 self.assertNotIn(5, reasons)
         self.assertNotIn(("HEAD", "/ok?" + "a" * 1048576), Site.requests)
+
+    def test_https_is_asked_over_tls_with_the_certificate_checked(self):
+        server = Server(("127.0.0.1", 0), Site)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        here = os.path.dirname(os.path.abspath(__file__))
+        # A certificate of its own for 127.0.0.1, which no one vouches for.
+        context.load_cert_chain(os.path.join(here, "loopback-cert.pem"),
+                                os.path.join(here, "loopback-key.pem"))
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        self.write_register([f"https://127.0.0.1:{server.server_address[1]}/gone"], ["d"], ["t"])
+        result = self.run_program("check", "--timeout", "5")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        if WINE:
+            # Wine's Schannel takes any certificate (Windows' own checks it
+            # against the system's store): the request went over TLS.
+            self.assertIn("(HTTP status 404)", result.stdout)
+        else:
+            self.assertIn("(SSL peer certificate or SSH remote key was not OK)", result.stdout)
+            self.assertNotIn(("HEAD", "/gone"), Site.requests)
 
     def test_timeouts_under_a_millisecond_are_refused_and_one_is_kept(self):
         silent = RawServer(self, b"")
