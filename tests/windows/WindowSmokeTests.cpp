@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <wx/msw/wrapwin.h>
+#include <oleacc.h>
 
 #include "WindowEvents.h"
 #include "shell/EventWiring.h"
@@ -46,6 +47,30 @@ const std::string cp932Titles =
     "\"\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x5E\x83\x43\x83\x67\x83\x8B\"\r\n"  // 日本語のタイトル
     "\"\x83\x5C\x83\x74\x83\x67\x95\x5C\x8E\xA6\"\r\n"                          // ソフト表示
     "\"NoTitle\"\r\n";
+
+// What a screen reader asks the control for, through the system.
+enum class Spoken { name, description };
+
+std::string spoken(wxWindow& control, Spoken what)
+{
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control.GetHWND(), static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&object))) ||
+        object == nullptr)
+        return "(no accessible object)";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    const HRESULT answer =
+        what == Spoken::name ? object->get_accName(self, &text) : object->get_accDescription(self, &text);
+    const std::string result =
+        SUCCEEDED(answer) && text != nullptr ? wxString(text).utf8_string() : "(none)";
+    SysFreeString(text);
+    object->Release();
+    return result;
+}
 
 class NoFileDialog final : public FileDialog {
 public:
@@ -155,6 +180,37 @@ TEST_F(MainWindowOnWindows, OpensWithEveryControlItsJapaneseCaptionAndFirstState
         EXPECT_GT(inFrame->GetScreenRect().GetTop(), frame.GetTop() + form_->Frame1().GetCharHeight());
         // Twips rounded on their way to pixels may part them by one.
         EXPECT_NEAR(inFrame->GetScreenPosition().x, form_->Command3().GetScreenPosition().x, 1);
+    }
+}
+
+TEST_F(MainWindowOnWindows, ScreenReadersHearEachBoxAndListByItsLabel)
+{
+    const struct {
+        wxWindow& control;
+        const char* name;
+    } named[] = {
+        {form_->Text1(), "登録ＵＲＬまたはローカルパス"},
+        {form_->Text3(), "タイトル"},
+        {form_->List1(), "登録ＵＲＬまたはローカルパス（選択）"},
+        {form_->List2(), "登録日"},
+        {form_->List3(), "タイトル"},
+        {form_->DTPicker1(), "登録日"},
+        {form_->Command4(), "読込"},
+    };
+    for (const auto& [control, name] : named)
+        EXPECT_EQ(spoken(control, Spoken::name), name);
+    // Three buttons of one caption, told apart by the list each works on.
+    const struct {
+        wxButton& button;
+        const char* description;
+    } described[] = {
+        {form_->Command10(), "登録日の選択行を削除"},
+        {form_->Command9(), "タイトルの選択行を削除"},
+        {form_->Command8(), "登録ＵＲＬの選択行を削除"},
+    };
+    for (const auto& [button, description] : described) {
+        EXPECT_EQ(spoken(button, Spoken::name), "選択削除");
+        EXPECT_EQ(spoken(button, Spoken::description), description);
     }
 }
 
