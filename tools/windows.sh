@@ -276,6 +276,18 @@ if [ -n "$(find "$build" -maxdepth 2 \( -name parlune.exe -o -name parlune-regis
   zip=$("$root/tools/windows/zip.py" "$root" "$build" 2>>"$log") || failed "making the zip"
   say "${zip#"$root"/} ($(( $(stat -c %s "$zip") / 1024 )) KiB): $(python3 -c \
     'import sys, zipfile; print(", ".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")"
+  # The stripped companion, as a user gets it, still starts.
+  unpacked=$build/zip-check
+  rm -rf "$unpacked"
+  python3 -m zipfile -e "$zip" "$unpacked"
+  if [ -f "$unpacked/parlune-register.exe" ]; then
+    version=$(cd "$unpacked" && wine parlune-register.exe --version 2>>"$log" | tr -d '\r') ||
+      failed "starting the zip's parlune-register.exe"
+    [[ $version == "parlune-register "* ]] ||
+      failed "starting the zip's parlune-register.exe (it said \"$version\")"
+    say "the zip's parlune-register.exe starts: $version"
+  fi
+  rm -rf "$unpacked"
 else
   say "no parlune.exe or parlune-register.exe built yet, so no zip"
 fi
