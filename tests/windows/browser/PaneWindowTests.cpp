@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
@@ -13,6 +12,7 @@
 
 #include "browser/BrowserPane.h"
 #include "tests/windows/WindowEvents.h"
+#include "tests/windows/browser/ActiveLoop.h"
 
 namespace parlune::test {
 namespace {
@@ -21,13 +21,6 @@ bool isOwnPage(const wxString& address)
 {
     return address.StartsWith("parlune:page-");
 }
-
-// The engine's events come through the active event loop, as they do in
-// the program; without one they wait.
-class ActiveLoop {
-    wxEventLoop loop_;
-    wxEventLoopActivator active_{&loop_};
-};
 
 // The pane where the window has it, in a frame of its own.
 class PaneInFrame : public testing::Test {
