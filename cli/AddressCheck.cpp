@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/ErrorText.h"
 #include "cli/FileUrl.h"
 #include "cli/LocalPath.h"
 #include "cli/Messages.h"
@@ -44,7 +45,7 @@ CheckResult checkLocal(std::string_view address)
         result.broken = true;
         result.reason = error == std::errc::no_such_file_or_directory
             ? std::string(tr("no such file"))
-            : error.message();
+            : errorText(error);
     }
     return result;
 }

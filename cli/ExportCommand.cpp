@@ -1,6 +1,7 @@
 #include "cli/BookmarkExport.h"
 #include "cli/Commands.h"
 #include "cli/DateFormat.h"
+#include "cli/ErrorText.h"
 #include "cli/Messages.h"
 #include "cli/PathText.h"
 #include "cli/Register.h"
@@ -22,7 +23,7 @@ int runExport(const Options& options, std::FILE* out, std::FILE* err)
         writeAll(out, shownOn(out, html), tr("standard output"));
     } else if (const std::error_code error = replaceFile(*options.file, html)) {
         throw RegisterError(format(tr("cannot write %s: %s"), textOf(*options.file).c_str(),
-                                   error.message().c_str()));
+                                   errorText(error).c_str()));
     }
     return exitDone;
 }

@@ -61,7 +61,8 @@ Kind kindOf(std::string_view length, char letter)
         if (length == "ll" || length == "j") return Kind::unsignedLongLong;
         if (length == "z" || length == "t") return Kind::size;
         return Kind::unsignedInteger;
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': return Kind::real;
+    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+        return Kind::real;
     case 's': return Kind::text;
     default: return Kind::pointer;
     }
@@ -83,7 +84,8 @@ bool readConversions(const char* pattern, std::vector<Conversion>& conversions)
             continue;
         }
         conversion.position = readPosition(pattern, i);
-        while (std::strchr("-+ #0'", pattern[i]) && pattern[i] != '\0') conversion.text += pattern[i++];
+        while (pattern[i] != '\0' && std::strchr("-+ #0'", pattern[i]))
+            conversion.text += pattern[i++];
         while (pattern[i] >= '0' && pattern[i] <= '9') conversion.text += pattern[i++];
         if (pattern[i] == '.') {
             conversion.text += pattern[i++];
@@ -96,7 +98,7 @@ bool readConversions(const char* pattern, std::vector<Conversion>& conversions)
             while (pattern[i] >= '0' && pattern[i] <= '9') conversion.text += pattern[i++];
         }
         const std::size_t lengthStart = i;
-        while (std::strchr("hlLzjt", pattern[i]) && pattern[i] != '\0') ++i;
+        while (pattern[i] != '\0' && std::strchr("hlLzjt", pattern[i])) ++i;
         const std::string_view length(pattern + lengthStart, i - lengthStart);
         const char letter = pattern[i];
         if (letter == '\0' || !std::strchr("diouxXeEfFgGaAcsp", letter)) return false;
@@ -170,8 +172,9 @@ std::string format(const char* pattern, ...)
     for (const Conversion& conversion : conversions) {
         if (conversion.kind == Kind::none) continue;
         // A pattern that numbers some arguments must number all of them.
-        if (!place(conversion.position, conversion.kind) ||
-            (conversion.precisionPosition > 0 && !place(conversion.precisionPosition, Kind::integer))) {
+        const bool placed = place(conversion.position, conversion.kind) &&
+            (conversion.precisionPosition == 0 || place(conversion.precisionPosition, Kind::integer));
+        if (!placed) {
             va_end(arguments);
             return pattern;
         }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/ErrorText.h"
 #include "cli/Messages.h"
 #include "cli/PathText.h"
 #include "datafiles/listfile/DataFile.h"
@@ -131,8 +132,8 @@ void RegisterFolder::save(const Register& lists)
     const SavedList& failed = saved.back();
     const std::string reason = failed.backupFailed
         ? format(tr("the old version could not be kept in %s: %s"),
-                 textOf(backups_.root()).c_str(), failed.error.message().c_str())
-        : failed.error.message();
+                 textOf(backups_.root()).c_str(), errorText(failed.error).c_str())
+        : errorText(failed.error);
     throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"),
                                textOf(paths[saved.size() - 1]).c_str(), reason.c_str()));
 }

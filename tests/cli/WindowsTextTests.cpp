@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/AddressCheck.h"
+#include "cli/ErrorText.h"
 #include "cli/FileUrl.h"
 #include "cli/LocalPath.h"
 #include "cli/Messages.h"
@@ -38,7 +39,7 @@ TEST(WindowsPaths, DrivesAndRootsAreLocalPathsAndSharesAreNot)
     EXPECT_EQ(kindOf("http://example.org/"), AddressKind::web);
 }
 
-TEST(WindowsPaths, FileUrlsOfDrivesAndSharesGoBothWays)
+TEST(WindowsPaths, FileUrlsOfDrivesGoBothWaysAndSharesNameNoFileHere)
 {
     EXPECT_EQ(fileUrlOf("C:\\a b\\日.html"), "file:///C:/a%20b/%E6%97%A5.html");
     EXPECT_EQ(fileUrlOf("d:/x#y"), "file:///d:/x%23y");
@@ -66,6 +67,16 @@ TEST(WindowsPaths, PathsKeepCharactersOutsideTheAnsiCodePage)
     const std::filesystem::path path = pathOf(name);
     EXPECT_EQ(path.wstring(), L"C:\\\uB808\uC9C0\uC2A4\uD130\\\u65E5\u672C\\wendle.data");
     EXPECT_EQ(textOf(path), name);
+}
+
+// The tests run in Japanese: the system's message comes in CP932 from
+// the C++ library, and must reach the user in UTF-8.
+TEST(WindowsErrors, SystemMessagesComeInUtf8WithoutTheirLineBreak)
+{
+    EXPECT_EQ(errorText(std::error_code(5 /* ERROR_ACCESS_DENIED */, std::system_category())),
+              "アクセスが拒否されました。");
+    EXPECT_EQ(errorText(std::make_error_code(std::errc::no_such_file_or_directory)),
+              "No such file or directory");
 }
 
 TEST(WindowsFormat, ReorderedArgumentsTakeTheirPlaces)
