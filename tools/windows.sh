@@ -256,6 +256,13 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
   say "made the Wine prefix in $(took $since)"
 fi
+# With no window manager, Wine waits two seconds for one at each window that
+# closes; here none is there to manage them.
+# The first Wine program starts Wine's own services, which the tests must
+# not race: wait until they are done.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 ||
+  failed "telling Wine there is no window manager"
+wineserver -w
 say "running the tests under Wine"
 since=$SECONDS
 # A zip left from an earlier run must not pass for this one's.
