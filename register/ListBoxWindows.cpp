@@ -12,7 +12,11 @@ ListBox::ListBox(wxWindow* parent, wxWindowID id, const wxPoint& position, const
         event.Skip();
         fitColumn();
     });
-    Bind(wxEVT_LIST_ITEM_SELECTED, &ListBox::selected, this);
+    Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        if (!selecting_ && event.GetIndex() >= 0)
+            selectedByUser(static_cast<std::size_t>(event.GetIndex()));
+    });
 }
 
 std::optional<std::size_t> ListBox::selectedIndex() const
@@ -88,14 +92,11 @@ void ListBox::fitColumn()
         SetColumnWidth(0, width);
 }
 
-void ListBox::selected(wxListEvent& event)
+void ListBox::selectedByUser(std::size_t index)
 {
-    event.Skip();
-    if (selecting_ || event.GetIndex() < 0)
-        return;
     wxCommandEvent selection(wxEVT_LISTBOX, GetId());
     selection.SetEventObject(this);
-    selection.SetInt(static_cast<int>(event.GetIndex()));
+    selection.SetInt(static_cast<int>(index));
     ProcessWindowEvent(selection);
 }
 
