@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,22 +12,12 @@
 #include "shell/EventWiring.h"
 #include "shell/Form1.h"
 #include "shell/StartUp.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 wxString utf8(const char* text)
 {
@@ -85,12 +73,7 @@ class MainWindowOnWindows : public testing::Test {
 protected:
     MainWindowOnWindows() : previous_(fs::current_path())
     {
-        folder_ = fs::temp_directory_path() /
-                  ("parlune-window-" + std::to_string(GetCurrentProcessId()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        fs::current_path(folder_);
+        fs::current_path(folder_.path());
         form_ = newMainWindow(std::make_unique<NoFileDialog>());
         form_->setErrorDisplay([this](const wxString& message) { errors_.push_back(message); });
         setStartDefaults(*form_);
@@ -103,15 +86,13 @@ protected:
         form_->Destroy();
         waitUntil([] { return false; }, std::chrono::milliseconds(5));
         fs::current_path(previous_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     void writeRegister()
     {
-        writeFile("wendle.data", cp932Addresses);
-        writeFile("wendle2.data", cp932Dates);
-        writeFile("wendle3.data", cp932Titles);
+        write("wendle.data", cp932Addresses);
+        write("wendle2.data", cp932Dates);
+        write("wendle3.data", cp932Titles);
     }
 
     // A press as the user makes it: only an enabled button can be pressed.
@@ -129,7 +110,7 @@ protected:
     }
 
     fs::path previous_;
-    fs::path folder_;
+    ScratchFolder folder_;
     Form1* form_;
     std::vector<wxString> errors_;
 };
@@ -230,9 +211,9 @@ TEST_F(MainWindowOnWindows, LoadAndSaveLeaveACp932RegisterByteForByte)
     press(form_->Command8());
     press(form_->Command2());
     EXPECT_TRUE(errors_.empty()) << errors_.front();
-    EXPECT_EQ(fileBytes("wendle.data"), cp932Addresses);
-    EXPECT_EQ(fileBytes("wendle2.data"), cp932Dates);
-    EXPECT_EQ(fileBytes("wendle3.data"), cp932Titles);
+    EXPECT_EQ(contents("wendle.data"), cp932Addresses);
+    EXPECT_EQ(contents("wendle2.data"), cp932Dates);
+    EXPECT_EQ(contents("wendle3.data"), cp932Titles);
 }
 
 TEST_F(MainWindowOnWindows, AddThenSaveAppendsTheFirstAddressDateAndTitle)
@@ -242,9 +223,9 @@ TEST_F(MainWindowOnWindows, AddThenSaveAppendsTheFirstAddressDateAndTitle)
     press(form_->Command1());
     press(form_->Command2());
     EXPECT_TRUE(errors_.empty()) << errors_.front();
-    EXPECT_EQ(fileBytes("wendle.data"), cp932Addresses + "\"http://\"\r\n");
-    EXPECT_EQ(fileBytes("wendle2.data"), cp932Dates + "\"2001/07/12\"\r\n");
-    EXPECT_EQ(fileBytes("wendle3.data"), cp932Titles + "\"NoTitle\"\r\n");
+    EXPECT_EQ(contents("wendle.data"), cp932Addresses + "\"http://\"\r\n");
+    EXPECT_EQ(contents("wendle2.data"), cp932Dates + "\"2001/07/12\"\r\n");
+    EXPECT_EQ(contents("wendle3.data"), cp932Titles + "\"NoTitle\"\r\n");
 }
 
 // The rows are the system list view's; a click on one selects its address
