@@ -107,13 +107,19 @@ icu() {
   make -C common install
   make -C i18n install
   # Only what the program asks ICU for: the converters of the code pages
-  # Windows has as its ANSI code page, and the locales, calendars and time
-  # zones that dates are written with, with the currency tree that every
-  # number format behind a date opens; the rest is dropped. The cut archive
-  # keeps its name: icupkg names the items after the file it writes.
+  # Windows has as its ANSI code page, and of the character sets a browser's
+  # bookmark file can declare, and the locales, calendars and time zones that
+  # dates are written with, with the currency tree that every number format
+  # behind a date opens; the rest is dropped. The cut archive keeps its name:
+  # icupkg names the items after the file it writes.
   local dat=$dir/source/data/in/icudt72l.dat
   local converters='ibm-943_P15A-2003|ibm-943_P130-1999|ibm-1386_P100-2001|ibm-1363_P11B-1998|ibm-1373_P100-2002|windows-(874|936|949|950)-2000|ibm-53(4[6-9]|5[0-4])_P100-199[78]'
-  icupkg -l "$dat" | grep -Ev "^([^/]+\.res|[^/]+\.nrm|(ucase|uprops|ubidi|ulayout|pnames|uemoji|cnvalias)\.icu|($converters)\.cnv|curr/.*)\$" \
+  # What ICU opens for the labels of the Encoding Standard, as the importer
+  # hands them over: ISO-8859-2 to -15, IBM866, KOI8-R and -U, Mac Roman and
+  # Cyrillic, EUC-JP, EUC-KR, GB2312, GB18030, Big5-HKSCS, and the tables
+  # ISO-2022-KR and -CN load (ISO-2022-JP and HZ use CP932's and GBK's).
+  local bookmarks='ibm-(866|912|914|915|920|921|1089)_P100-1995|ibm-913_P100-2000|ibm-923_P100-1998|ibm-878_P100-1996|ibm-1168_P100-2002|ibm-5012_P100-1999|ibm-9005_X110-2007|ibm-(9447|9449)_P100-2002|ibm-9448_X100-2005|iso-8859_(10|14)-1998|iso-8859_11-2001|macos-(0_2|7_3)-10\.2|euc-jp-2007|ibm-970_P110_P110-2006_U2|ibm-5478_P100-1995|ibm-1383_P110-1999|gb18030|ibm-1375_P100-2008|ibm-949_P11[0A]-1999|iso-ir-165|cns-11643-1992'
+  icupkg -l "$dat" | grep -Ev "^([^/]+\.res|[^/]+\.nrm|(ucase|uprops|ubidi|ulayout|pnames|uemoji|cnvalias)\.icu|($converters|$bookmarks)\.cnv|curr/.*)\$" \
     >"$dir/drop.lst"
   icupkg -r "$dir/drop.lst" "$dat" "$dir/icudt72l.dat"
   genccode -e icudt72 -a gcc-mingw64 -d "$dir" "$dir/icudt72l.dat"
