@@ -68,6 +68,18 @@ bool namesUtf16Or32(const std::string& label)
                        [&](std::string_view prefix) { return label.starts_with(prefix); });
 }
 
+// Labels of the ISO-2022 sets, whose text is all ASCII bytes, so it passes
+// for UTF-8: for them the declaration decides.
+bool namesIso2022(const std::string& label)
+{
+    return label.starts_with("iso-2022-") || label.starts_with("csiso2022");
+}
+
+bool isAscii(std::string_view bytes)
+{
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
 void appendUtf8(std::string& out, UChar32 c)
@@ -139,12 +151,14 @@ std::string_view bookmarkFileText(std::string_view bytes, std::string& buffer)
     if (bytes.starts_with("\xFF\xFE")) return utf16Text(bytes.substr(2), true, buffer);
     if (bytes.starts_with("\xFE\xFF")) return utf16Text(bytes.substr(2), false, buffer);
 
-    // Valid UTF-8 comes back uncopied; other text is taken as CP932.
+    // Valid UTF-8 comes back uncopied, unless it is ASCII declared as an
+    // ISO-2022 set; other text is taken as CP932.
     const NarrowCodePage utf8("UTF-8");
     std::string_view asUtf8 = utf8.toUtf8(bytes, buffer);
-    if (asUtf8.data() == bytes.data()) return bytes;
-
     const std::optional<std::string> label = declaredCharset(bytes);
+    if (asUtf8.data() == bytes.data() && !(label && namesIso2022(*label) && isAscii(bytes)))
+        return bytes;
+
     if (!label || *label == "utf-8" || *label == "utf8" || namesUtf16Or32(*label)) return asUtf8;
     try {
         const NarrowCodePage declared(converterName(*label));

@@ -34,10 +34,21 @@ TEST(BookmarkText, ReadsTheCharacterSetTheFileDeclares)
         // Shift_JIS on the web is CP932: 0x8160 is U+FF5E, not JIS's U+301C.
         {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=Shift_JIS\">",
          "\x93\xfa\x96\x7b\x81\x60", "日本～"},
-#ifndef _WIN32
-        // The Windows build's converters are those of the ANSI code pages.
+        // What old bookmark files of other languages were written in.
         {"<meta charset='euc-jp'>", "\xc6\xfc\xcb\xdc", "日本"},
-#endif
+        {"<meta charset=\"EUC-KR\">", "\xc7\xd1\xb1\xb9\xbe\xee", "한국어"},
+        {"<meta charset=\"GB18030\">", "\xbc\xf2\xcc\xe5\xd6\xd0\xce\xc4", "简体中文"},
+        {"<meta charset=\"gbk\">", "\xbc\xf2\xcc\xe5\xd6\xd0\xce\xc4", "简体中文"},
+        {"<meta charset=\"Big5\">", "\xc1" "c\xc5\xe9\xa4\xa4\xa4\xe5", "繁體中文"},
+        {"<meta charset=\"KOI8-R\">", "\xf0\xd2\xc9\xd7\xc5\xd4", "Привет"},
+        {"<meta charset=\"koi8-u\">", "\xa7\xa4", "їє"},
+        {"<meta charset=\"ISO-8859-2\">", "\xb1\xe6", "ąć"},
+        {"<meta charset=\"windows-1251\">", "\xcf\xf0\xe8", "При"},
+        {"<meta charset=\"macintosh\">", "caf\x8e", "café"},
+        // The ISO-2022 sets are all ASCII bytes, and so valid UTF-8 too.
+        {"<meta charset=\"ISO-2022-JP\">", "\x1b$BEl5~\x1b(B", "東京"},
+        {"<meta charset=\"iso-2022-kr\">", "\x1b$)C\x0eGQ19\x0f", "한국"},
+        {"<meta charset=\"ISO-2022-JP\">", "東京 as UTF-8", "東京 as UTF-8"},
         {"<META CONTENT=\"text/html; CHARSET = ISO-8859-1\">", "caf\xe9 \x80", "café €"},
         // Nothing declared: CP932, as the data files are read.
         {"", "\x93\xfa\x96\x7b", "日本"},
