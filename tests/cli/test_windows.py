@@ -12,6 +12,29 @@ HEADER = ('<!DOCTYPE NETSCAPE-Bookmark-file-1>\n'
           '<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n')
 
 
+# Old bookmark files of other languages, each in the character set it
+# declares, with titles a Japanese register can hold. A declared name ICU
+# does not know reads as CP932, as on Linux.
+DECLARED = [
+    ("EUC-JP", "euc_jp", "日本語のブックマーク"),
+    ("ISO-2022-JP", "iso2022_jp", "東京の地図"),
+    ("Shift_JIS", "cp932", "新しい予定①"),
+    ("EUC-KR", "euc_kr", "韓國"),
+    ("GB18030", "gb18030", "北京大学"),
+    ("Big5", "big5", "臺北的書"),
+    ("windows-1252", "cp1252", "2 × 3 ± 1° §"),
+    ("KOI8-R", "koi8_r", "Привет, мир"),
+    ("x-no-such-set", "cp932", "知らない文字集合"),
+]
+
+
+def declared_file(charset, codec, title):
+    return ('<!DOCTYPE NETSCAPE-Bookmark-file-1>\n'
+            f'<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset={charset}">\n'
+            f'<DL><p>\n<DT><A HREF="https://{charset.lower()}.example/">{title}</A>\n'
+            '</DL><p>\n').encode(codec)
+
+
 def cp932_file(items):
     return b"".join(b'"' + item.replace('"', '""').encode("cp932") + b'"\r\n' for item in items)
 
@@ -88,6 +111,27 @@ class Windows(ProgramTest):
         self.assertIn("wendle3.data", result.stderr)
         self.assertIn("한국어 €", result.stderr)
         self.assertIn("何も変更していません", result.stderr)
+        self.assertEqual(self.register_bytes(), before)
+
+    def test_import_reads_each_file_in_the_character_set_it_declares(self):
+        self.write_cp932_register([], [], [])
+        for charset, codec, title in DECLARED:
+            self.write("b.html", declared_file(charset, codec, title))
+            result = self.run_program("import", "b.html", lang=JAPANESE)
+            self.assertEqual(result.returncode, 0, (charset, result.stderr))
+        rows = json.loads(self.run_program("list", "--json", lang=JAPANESE).stdout)
+        self.assertEqual([(r["address"], r["title"]) for r in rows],
+                         [(f"https://{charset.lower()}.example/", title)
+                          for charset, _, title in DECLARED])
+        self.assertEqual(self.register_bytes()["wendle3.data"],
+                         cp932_file(title for _, _, title in DECLARED))
+
+        # Hangul has no place in CP932: the refusal names the title as read.
+        self.write("b.html", declared_file("EUC-KR", "euc_kr", "한국어 책갈피"))
+        before = self.register_bytes()
+        result = self.run_program("import", "b.html", lang=JAPANESE)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("한국어 책갈피", result.stderr)
         self.assertEqual(self.register_bytes(), before)
 
     def test_export_and_import_through_drive_paths_and_a_folder_outside_cp932(self):
