@@ -1,9 +1,6 @@
 #include "browser/BrowserPane.h"
 
-#include <mutex>
-
 #include <wx/log.h>
-#include <wx/msw/webview_ie.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -22,11 +19,6 @@ wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& siz
     // Where the toolkit cannot do a thing with the engine, it says so in
     // English in a box of its own; the pane says it itself.
     wxLogNull quiet;
-    static std::once_flag modern;
-    // The engine's current mode rather than the old one it keeps for
-    // programs that do not ask: it no longer runs VBScript in web pages.
-    // The toolkit sets it where Windows keeps such settings for the user.
-    std::call_once(modern, [] { wxWebViewIE::MSWSetEmulationLevel(wxWEBVIEWIE_EMU_IE11); });
     return wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, position, size,
                           wxWebViewBackendIE);
 }

@@ -32,8 +32,9 @@ public:
             return nullptr;
         // A copy, as the engine may still be reading it when the pane
         // keeps its next page.
+        const std::string served = inCurrentMode(*page);
         wxMemoryOutputStream copy;
-        copy.Write(page->data(), page->size());
+        copy.Write(served.data(), served.size());
         return new wxFSFile(new wxMemoryInputStream(copy), uri, "text/html", wxString(),
                             wxDateTime::Now());
     }
@@ -63,6 +64,18 @@ std::optional<std::string_view> PaneScheme::pageAt(const wxString& address) cons
     if (serial_ != 0 && path == std::string(pagePrefix) + std::to_string(serial_))
         return std::string_view(page_);
     return std::nullopt;
+}
+
+std::string inCurrentMode(std::string_view page)
+{
+    constexpr std::string_view head = "<head>";
+    constexpr std::string_view mode = "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">";
+    const std::size_t at = page.find(head);
+    const std::size_t cut = at == std::string_view::npos ? 0 : at + head.size();
+    std::string served;
+    served.reserve(page.size() + mode.size());
+    served.append(page.substr(0, cut)).append(mode).append(page.substr(cut));
+    return served;
 }
 
 wxSharedPtr<wxWebViewHandler> schemeHandler(std::shared_ptr<const PaneScheme> scheme)

@@ -30,6 +30,12 @@ private:
     unsigned int serial_ = 0;
 };
 
+// A page of the program's own as the engine is given it: told to show in
+// the engine's current mode, as without it the control shows every page as
+// Internet Explorer 7 did, and the program asks for no other mode in the
+// registry, where Windows keeps it.
+std::string inCurrentMode(std::string_view page);
+
 // What the engine asks for the scheme's pages. It holds the pages as long as
 // the engine keeps it, which may be longer than the pane.
 wxSharedPtr<wxWebViewHandler> schemeHandler(std::shared_ptr<const PaneScheme> scheme);

@@ -121,5 +121,18 @@ TEST(PaneScheme, ServesTheStartPageAndOnlyTheLastPageKept)
         EXPECT_EQ(scheme.pageAt(other), std::nullopt) << other;
 }
 
+TEST(PaneScheme, PagesAskForTheEnginesCurrentModeFirstInTheirHead)
+{
+    const std::string mode = "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">";
+    EXPECT_EQ(inCurrentMode("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body></body></html>"),
+              "<!DOCTYPE html><html><head>" + mode + "<meta charset=\"utf-8\"></head><body></body></html>");
+    EXPECT_EQ(inCurrentMode("<p>no head</p>"), mode + "<p>no head</p>");
+    EXPECT_EQ(inCurrentMode(""), mode);
+
+    const std::string start =
+        inCurrentMode(std::string_view(reinterpret_cast<const char*>(parlune_start_html), parlune_start_html_size));
+    EXPECT_LT(start.find(mode), start.find("<title>"));
+}
+
 }  // namespace
 }  // namespace parlune::test

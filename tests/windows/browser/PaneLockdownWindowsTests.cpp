@@ -1,0 +1,102 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/webview.h>
+// After the toolkit's, which has the system's headers in its own order.
+#include <windows.h>
+
+#include "browser/BrowserPane.h"
+#include "tests/windows/WindowEvents.h"
+#include "tests/windows/browser/ActiveLoop.h"
+
+namespace parlune::test {
+namespace {
+
+constexpr const wchar_t* emulationKey =
+    L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+
+std::wstring programName()
+{
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const std::wstring whole(path, length);
+    return whole.substr(whole.find_last_of(L'\\') + 1);
+}
+
+// The pane in a frame of its own, with what the engine asks to open as the
+// pane's parent sees it, after the pane has had its say.
+class LockedDownPane : public testing::Test {
+protected:
+    LockedDownPane()
+    {
+        // The key as Windows has it, where the toolkit would keep a mode it
+        // were asked for, and without a value an older build of the tests
+        // left in this Wine prefix.
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, emulationKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, programName().c_str());
+            RegCloseKey(key);
+        }
+        frame_ = new wxFrame(nullptr, wxID_ANY, "Parlune", wxDefaultPosition, wxSize(640, 480));
+        auto* panel = new wxPanel(frame_);
+        pane_ = std::make_unique<BrowserPane>(panel, wxPoint(16, 104), wxSize(401, 209));
+        panel->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
+            asked_.push_back({event.GetURL(), event.IsAllowed()});
+        });
+        frame_->Show();
+    }
+
+    ~LockedDownPane() override
+    {
+        pane_.reset();
+        frame_->Destroy();
+        wxTheApp->ProcessPendingEvents();
+    }
+
+    struct Asked {
+        wxString address;
+        bool allowed;
+    };
+
+    // Whether the engine was let go to an address the pane was given, once
+    // it has come to the pane's own page for the failure to show it (Wine's
+    // engine here shows no page at all).
+    bool opens(const wxString& address)
+    {
+        const std::size_t before = asked_.size();
+        pane_->navigate(address);
+        const bool settled = waitUntil([&] {
+            for (std::size_t i = before; i < asked_.size(); ++i) {
+                if (asked_[i].address.StartsWith("parlune:page-"))
+                    return true;
+            }
+            return false;
+        });
+        EXPECT_TRUE(settled) << "no page of the pane's own after " << address;
+        return asked_.size() > before && !asked_[before].address.StartsWith("parlune:page-") &&
+               asked_[before].allowed;
+    }
+
+    ActiveLoop loop_;
+    wxFrame* frame_;
+    std::unique_ptr<BrowserPane> pane_;
+    std::vector<Asked> asked_;
+};
+
+TEST_F(LockedDownPane, NothingIsWrittenInTheRegistry)
+{
+    ASSERT_NE(pane_->view().GetNativeBackend(), nullptr) << "the engine did not start";
+    opens(BrowserPane::startPage);
+    const LSTATUS emulation =
+        RegGetValueW(HKEY_CURRENT_USER, emulationKey, programName().c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr);
+    EXPECT_EQ(emulation, ERROR_FILE_NOT_FOUND) << "a mode for the engine was kept for the program";
+}
+
+}  // namespace
+}  // namespace parlune::test
