@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/webview.h>
 
+#include "browser/EngineFeaturesWindows.h"
 #include "browser/LoadFailuresWindows.h"
 #include "browser/PaneAddress.h"
 #include "browser/PanePages.h"
@@ -19,6 +20,7 @@ wxWebView* makeView(wxWindow* parent, const wxPoint& position, const wxSize& siz
     // Where the toolkit cannot do a thing with the engine, it says so in
     // English in a box of its own; the pane says it itself.
     wxLogNull quiet;
+    lockDownEngine();
     return wxWebView::New(parent, wxID_ANY, wxWebViewDefaultURLStr, position, size,
                           wxWebViewBackendIE);
 }

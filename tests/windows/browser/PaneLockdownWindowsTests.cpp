@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "browser/BrowserPane.h"
+#include "browser/EngineFeaturesWindows.h"
 #include "tests/windows/WindowEvents.h"
 #include "tests/windows/browser/ActiveLoop.h"
 
@@ -89,9 +90,12 @@ protected:
     std::vector<Asked> asked_;
 };
 
-TEST_F(LockedDownPane, NothingIsWrittenInTheRegistry)
+TEST_F(LockedDownPane, TheEnginesProtectionsAreOnAndNothingIsWrittenInTheRegistry)
 {
     ASSERT_NE(pane_->view().GetNativeBackend(), nullptr) << "the engine did not start";
+    for (const INTERNETFEATURELIST feature : engineLockdown())
+        EXPECT_EQ(CoInternetIsFeatureEnabled(feature, GET_FEATURE_FROM_PROCESS), S_OK) << "feature " << feature;
+
     opens(BrowserPane::startPage);
     const LSTATUS emulation =
         RegGetValueW(HKEY_CURRENT_USER, emulationKey, programName().c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr);
