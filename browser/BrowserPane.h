@@ -90,11 +90,13 @@ private:
 #ifdef _WIN32
     bool hasEngine() const;
     void show(const std::string& page);
+    void onNavigating(wxWebViewEvent& event);
     void onNavigated(wxWebViewEvent& event);
     void onError(wxWebViewEvent& event);
 
     std::shared_ptr<PaneScheme> scheme_ = std::make_shared<PaneScheme>();
     wxString opening_;  // the address the engine was given, until it answers
+    wxString given_;  // the address given, until the engine asks to open it
 #else
     WebProcessGuard webProcessGuard_;
     ScriptDialogs scriptDialogs_;

@@ -8,6 +8,7 @@
 
 #include "browser/EngineFeaturesWindows.h"
 #include "browser/LoadFailuresWindows.h"
+#include "browser/PageNavigationWindows.h"
 #include "browser/PaneAddress.h"
 #include "browser/PanePages.h"
 #include "browser/ScriptAddress.h"
@@ -50,6 +51,7 @@ BrowserPane::BrowserPane(wxWindow* parent, const wxPoint& position, const wxSize
         return;
     }
     view_->RegisterHandler(schemeHandler(scheme_));
+    view_->Bind(wxEVT_WEBVIEW_NAVIGATING, &BrowserPane::onNavigating, this);
     view_->Bind(wxEVT_WEBVIEW_NAVIGATED, &BrowserPane::onNavigated, this);
     view_->Bind(wxEVT_WEBVIEW_ERROR, &BrowserPane::onError, this);
     // A page's new window is never opened: the toolkit cancels every one
@@ -60,6 +62,7 @@ BrowserPane::~BrowserPane()
 {
     if (!hasEngine())
         return;
+    view_->Unbind(wxEVT_WEBVIEW_NAVIGATING, &BrowserPane::onNavigating, this);
     view_->Unbind(wxEVT_WEBVIEW_NAVIGATED, &BrowserPane::onNavigated, this);
     view_->Unbind(wxEVT_WEBVIEW_ERROR, &BrowserPane::onError, this);
 }
@@ -79,6 +82,7 @@ void BrowserPane::navigate(const wxString& address)
         show(tooLongPage(address.utf8_string(), address.length(), longestAddress));
     } else {
         opening_ = paneAddress(address);
+        given_ = opening_;
         view_->LoadURL(opening_);
     }
 }
@@ -86,7 +90,22 @@ void BrowserPane::navigate(const wxString& address)
 void BrowserPane::show(const std::string& page)
 {
     opening_.clear();
+    given_.clear();
     view_->LoadURL(scheme_->keep(page));
+}
+
+// What the pane gives the engine goes where it leads, a file or a share
+// included: opening it is what the user asked for. Where the page shown
+// leads the pane of its own accord is another matter.
+void BrowserPane::onNavigating(wxWebViewEvent& event)
+{
+    event.Skip();
+    if (!given_.empty() && sameAddress(given_, event.GetURL())) {
+        given_.clear();
+        return;
+    }
+    if (!pageMayGo(view_->GetCurrentURL(), event.GetURL()))
+        event.Veto();
 }
 
 // The first page to arrive is the answer to the address opened, after any

@@ -66,8 +66,8 @@ protected:
     };
 
     // Whether the engine was let go to an address the pane was given, once
-    // it has come to the pane's own page for the failure to show it (Wine's
-    // engine here shows no page at all).
+    // the pane shows its own page for the failure to show it (Wine's engine
+    // here shows no page at all).
     bool opens(const wxString& address)
     {
         const std::size_t before = asked_.size();
@@ -75,13 +75,24 @@ protected:
         const bool settled = waitUntil([&] {
             for (std::size_t i = before; i < asked_.size(); ++i) {
                 if (asked_[i].address.StartsWith("parlune:page-"))
-                    return true;
+                    return pane_->view().GetCurrentURL() == asked_[i].address;
             }
             return false;
         });
         EXPECT_TRUE(settled) << "no page of the pane's own after " << address;
         return asked_.size() > before && !asked_[before].address.StartsWith("parlune:page-") &&
                asked_[before].allowed;
+    }
+
+    // What a page's link, script, form or redirect does: the engine asks
+    // whether it may go.
+    bool pageMayLeadTo(const wxString& address)
+    {
+        wxWebView& view = pane_->view();
+        wxWebViewEvent event(wxEVT_WEBVIEW_NAVIGATING, view.GetId(), address, wxString());
+        event.SetEventObject(&view);
+        view.HandleWindowEvent(event);
+        return event.IsAllowed();
     }
 
     ActiveLoop loop_;
@@ -100,6 +111,21 @@ TEST_F(LockedDownPane, TheEnginesProtectionsAreOnAndNothingIsWrittenInTheRegistr
     const LSTATUS emulation =
         RegGetValueW(HKEY_CURRENT_USER, emulationKey, programName().c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr);
     EXPECT_EQ(emulation, ERROR_FILE_NOT_FOUND) << "a mode for the engine was kept for the program";
+}
+
+TEST_F(LockedDownPane, APageReachesNoFileNorShareWhatTheUserOpensGoesThrough)
+{
+    ASSERT_NE(pane_->view().GetNativeBackend(), nullptr) << "the engine did not start";
+    const char* pageLeads[] = {"file:///C:/windows/win.ini", "C:\\windows\\win.ini", "\\\\server\\share",
+                               "\\\\server\\share\\a.html", "file://server/share", "file:////server/share"};
+    for (const char* opened : {BrowserPane::startPage, "http://127.0.0.1:9/", "C:\\parlune-none\\a.html",
+                               "\\\\127.0.0.1\\parlune-none\\a.html", "file://127.0.0.1/parlune-none/b.html",
+                               "http://127.0.0.1:9/again"}) {
+        EXPECT_TRUE(opens(wxString::FromUTF8(opened))) << opened;
+        for (const char* target : pageLeads)
+            EXPECT_FALSE(pageMayLeadTo(target)) << "after " << opened << ": " << target;
+        EXPECT_TRUE(pageMayLeadTo("http://127.0.0.1:9/next")) << "after " << opened;
+    }
 }
 
 }  // namespace
