@@ -13,16 +13,10 @@
 #include "tests/support/ScratchFolder.h"
 
 // What a save keeps of the versions it replaces, on every system.
-namespace parlune {
+namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::contents;
-using test::itemList;
-using test::namesIn;
-using test::SaveListFile;
-using test::utf8;
-using test::write;
 
 TEST_F(SaveListFile, ANewOrEmptyFileHasNothingToKeep)
 {
@@ -130,4 +124,4 @@ TEST(BackupTime, SortsAsTimePasses)
 }
 
 }  // namespace
-}  // namespace parlune
+}  // namespace parlune::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,22 +14,26 @@
 
 namespace parlune::test {
 
-// A register folder and a backup folder of its own, side by side.
-class SaveListFile : public testing::Test {
-protected:
-    std::filesystem::path file() const { return registerFolder / "wendle.data"; }
+inline const char* const fileNames[] = {"wendle.data", "wendle2.data", "wendle3.data"};
 
-    SavedList save(const ItemList& items, const std::filesystem::path& path)
+// A register folder and a backup folder of its own, side by side.
+class RegisterFolderTest : public testing::Test {
+protected:
+    explicit RegisterFolderTest(const std::filesystem::path& registerName = "register",
+                                const std::filesystem::path& backupsUnder = std::filesystem::path("state") /
+                                                                            "parlune" / "backups")
+        : registerFolder(scratch / registerName), backups{scratch / backupsUnder}
     {
-        return saveListFile(path, items, utf8(), backups);
     }
-    SavedList save(const ItemList& items) { return save(items, file()); }
+
+    void SetUp() override { std::filesystem::create_directory(registerFolder); }
 
     std::filesystem::path backupFolder() const
     {
         return backups.folderFor(std::filesystem::canonical(registerFolder));
     }
 
+    // The backups of one file, oldest first.
     std::vector<std::string> backupsOf(const std::string& fileName) const
     {
         std::vector<std::string> found;
@@ -39,10 +44,38 @@ protected:
     }
 
     test::ScratchFolder scratch;
-    std::filesystem::path registerFolder = scratch / "register";
-    BackupFolder backups{scratch / "state" / "parlune" / "backups"};
+    std::filesystem::path registerFolder;
+    BackupFolder backups;
+};
 
-    void SetUp() override { std::filesystem::create_directory(registerFolder); }
+// One list file of the register folder saved on its own.
+class SaveListFile : public RegisterFolderTest {
+protected:
+    std::filesystem::path file() const { return registerFolder / fileNames[0]; }
+
+    SavedList save(const ItemList& items, const std::filesystem::path& path)
+    {
+        return saveListFile(path, items, utf8(), backups);
+    }
+    SavedList save(const ItemList& items) { return save(items, file()); }
+};
+
+// The three files of the register folder saved together.
+class ThreeListFiles : public RegisterFolderTest {
+protected:
+    using RegisterFolderTest::RegisterFolderTest;
+
+    std::filesystem::path file(std::size_t i) const { return registerFolder / fileNames[i]; }
+
+    std::vector<SavedList> save(const ItemList (&lists)[3], WhenOneFails whenOneFails = WhenOneFails::replaceNone,
+                                const NarrowCodePage& codePage = utf8())
+    {
+        const ListToSave files[] = {{file(0), lists[0]}, {file(1), lists[1]}, {file(2), lists[2]}};
+        return saveListFiles(files, codePage, backups, whenOneFails);
+    }
+
+    using RegisterFolderTest::backupsOf;
+    std::vector<std::string> backupsOf(std::size_t i) const { return backupsOf(std::string(fileNames[i])); }
 };
 
 }  // namespace parlune::test

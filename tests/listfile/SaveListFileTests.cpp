@@ -19,18 +19,10 @@
 #include "tests/support/ScratchFolder.h"
 #include "SaveListFileFixture.h"
 
-namespace parlune {
+namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::contents;
-using test::itemList;
-using test::namesIn;
-using test::SaveListFile;
-using test::statusOf;
-using test::write;
-
-using test::utf8;
 
 TEST_F(SaveListFile, KeepsTheReplacedVersionUnderAReadableName)
 {
@@ -215,4 +207,4 @@ TEST(BackupFolder, IsInTheUsersStateFolder)
 }
 
 }  // namespace
-}  // namespace parlune
+}  // namespace parlune::test

@@ -15,51 +15,17 @@
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/SaveListFile.h"
 #include "Items.h"
+#include "SaveListFileFixture.h"
 #include "tests/support/ScratchFolder.h"
 
-namespace parlune {
+namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::contents;
-using test::itemList;
-using test::namesIn;
-using test::write;
-
-using test::utf8;
-
-const char* const fileNames[] = {"wendle.data", "wendle2.data", "wendle3.data"};
 
 // The three files of a register folder saved together, with a backup folder
 // of their own beside it.
-class SaveRegister : public testing::Test {
-protected:
-    void SetUp() override { fs::create_directory(registerFolder); }
-
-    fs::path file(std::size_t i) const { return registerFolder / fileNames[i]; }
-    fs::path backupFolder() const { return backups.folderFor(fs::canonical(registerFolder)); }
-
-    std::vector<SavedList> save(const ItemList (&lists)[3], WhenOneFails whenOneFails,
-                                const NarrowCodePage& codePage = utf8())
-    {
-        const ListToSave files[] = {{file(0), lists[0]}, {file(1), lists[1]}, {file(2), lists[2]}};
-        return saveListFiles(files, codePage, backups, whenOneFails);
-    }
-
-    // The backups of one file, oldest first.
-    std::vector<std::string> backupsOf(std::size_t i) const
-    {
-        std::vector<std::string> found;
-        if (!fs::exists(backupFolder())) return found;
-        for (const std::string& name : namesIn(backupFolder()))
-            if (name.starts_with(std::string(fileNames[i]) + ".")) found.push_back(name);
-        return found;
-    }
-
-    test::ScratchFolder scratch;
-    fs::path registerFolder = scratch / "register";
-    BackupFolder backups{scratch / "state" / "backups"};
-};
+using SaveRegister = ThreeListFiles;
 
 TEST_F(SaveRegister, TheBackupsOfOneSaveShareItsTime)
 {
@@ -201,4 +167,4 @@ TEST_F(SaveRegister, RemovesOnlyTheBackupCopiesOfKilledSaves)
 #endif
 
 }  // namespace
-}  // namespace parlune
+}  // namespace parlune::test

@@ -15,40 +15,21 @@
 #include "datafiles/listfile/RegisterLock.h"
 #include "datafiles/listfile/SaveListFile.h"
 #include "Items.h"
+#include "SaveListFileFixture.h"
 #include "tests/support/ScratchFolder.h"
 
-namespace parlune {
+namespace parlune::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::contents;
-using test::itemList;
-using test::namesIn;
-using test::utf8;
-using test::write;
-
-const char* const fileNames[] = {"wendle.data", "wendle2.data", "wendle3.data"};
 
 // A register folder with a Japanese name, as a user's is likely to have, and
 // a backup folder of its own beside it.
-class WindowsSave : public testing::Test {
+class WindowsSave : public ThreeListFiles {
 protected:
-    void SetUp() override { fs::create_directory(registerFolder); }
-
-    fs::path file(std::size_t i) const { return registerFolder / fileNames[i]; }
-    fs::path backupFolder() const { return backups.folderFor(fs::canonical(registerFolder)); }
-
-    std::vector<SavedList> save(const ItemList (&lists)[3])
-    {
-        const ListToSave files[] = {{file(0), lists[0]}, {file(1), lists[1]}, {file(2), lists[2]}};
-        return saveListFiles(files, utf8(), backups, WhenOneFails::replaceNone);
-    }
+    WindowsSave() : ThreeListFiles(pathOfUtf8("登録簿"), fs::path("Local") / "parlune" / "backups") {}
 
     static DWORD attributesOf(const fs::path& path) { return ::GetFileAttributesW(path.c_str()); }
-
-    test::ScratchFolder scratch;
-    fs::path registerFolder = scratch / pathOfUtf8("登録簿");
-    BackupFolder backups{scratch / "Local" / "parlune" / "backups"};
 };
 
 TEST_F(WindowsSave, ReplacesAllThreeFilesAndKeepsTheOldOnesUnderOneTime)
@@ -296,4 +277,4 @@ TEST(WindowsBackupFolder, IsInTheUsersLocalApplicationData)
 }
 
 }  // namespace
-}  // namespace parlune
+}  // namespace parlune::test
