@@ -56,23 +56,10 @@ void ListBox::removeAt(std::size_t index)
     rowsViewSelect(rows_, std::nullopt);
 }
 
-void ListBox::clear()
-{
-    assign(ItemList());
-}
-
 void ListBox::assign(ItemList items)
 {
     items_ = std::move(items);
     rowsViewReset(rows_);
-}
-
-void ListBox::selectedByUser(std::size_t index)
-{
-    wxCommandEvent selection(wxEVT_LISTBOX, GetId());
-    selection.SetEventObject(this);
-    selection.SetInt(static_cast<int>(index));
-    ProcessWindowEvent(selection);
 }
 
 }  // namespace parlune

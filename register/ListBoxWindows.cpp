@@ -55,11 +55,6 @@ void ListBox::removeAt(std::size_t index)
     rowsChanged();
 }
 
-void ListBox::clear()
-{
-    assign(ItemList());
-}
-
 void ListBox::assign(ItemList items)
 {
     items_ = std::move(items);
@@ -90,14 +85,6 @@ void ListBox::fitColumn()
     const int width = GetClientSize().x;
     if (width > 0 && GetColumnWidth(0) != width)
         SetColumnWidth(0, width);
-}
-
-void ListBox::selectedByUser(std::size_t index)
-{
-    wxCommandEvent selection(wxEVT_LISTBOX, GetId());
-    selection.SetEventObject(this);
-    selection.SetInt(static_cast<int>(index));
-    ProcessWindowEvent(selection);
 }
 
 }  // namespace parlune
