@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <wx/app.h>
@@ -28,7 +29,14 @@ public:
 // scratch one of their own, not the home folder of whoever runs them.
 class ScratchStateFolder {
 public:
-    ScratchStateFolder() { ::setenv("XDG_STATE_HOME", folder_.path().c_str(), 1); }
+    ScratchStateFolder()
+    {
+#ifdef _WIN32
+        ::_wputenv_s(L"LOCALAPPDATA", folder_.path().c_str());
+#else
+        ::setenv("XDG_STATE_HOME", folder_.path().c_str(), 1);
+#endif
+    }
 
 private:
     parlune::test::ScratchFolder folder_;
