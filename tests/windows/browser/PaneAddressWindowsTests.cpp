@@ -7,6 +7,7 @@
 #include "browser/PaneAddress.h"
 #include "browser/PaneSchemeWindows.h"
 #include "browser/ScriptAddress.h"
+#include "tests/browser/AddressCases.h"
 
 extern const unsigned char parlune_start_html[];
 extern const std::size_t parlune_start_html_size;
@@ -14,21 +15,11 @@ extern const std::size_t parlune_start_html_size;
 namespace parlune::test {
 namespace {
 
-wxString utf8(const char* text)
-{
-    return wxString::FromUTF8(text);
-}
-
 TEST(PaneAddress, WindowsPathsBecomeFileUrlsTheRestGoesAsItIs)
 {
-    struct Case {
-        const char* address;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"http://example.com/a?b=1#c", "http://example.com/a?b=1#c"},
+    expectPaneAddresses(addressesAsTheyAre);
+    const AddressCase cases[] = {
         {"file:///C:/Users/a.html", "file:///C:/Users/a.html"},
-        {"parlune:start.html", "parlune:start.html"},
         {"C:\\Users\\user\\page.html", "file:///C:/Users/user/page.html"},
         {"c:/page.html", "file:///c:/page.html"},
         {"C:\\", "file:///C:/"},
@@ -39,25 +30,15 @@ TEST(PaneAddress, WindowsPathsBecomeFileUrlsTheRestGoesAsItIs)
         {"C:\\100%\\é 😀.html", "file:///C:/100%25/é%20😀.html"},
         {"\\\\server\\share\\a b.html", "file://server/share/a%20b.html"},
         // No drive: not a whole path, so the engine says it cannot open it.
-        {"page.html", "page.html"},
         {"docs\\page.html", "docs\\page.html"},
-        {"www.example.com", "www.example.com"},
-        {"1a:b", "1a:b"},
-        {"", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(paneAddress(utf8(c.address)).utf8_string(), c.expected) << c.address;
+    expectPaneAddresses(cases);
 }
 
 TEST(ScriptAddress, IsKnownForBothScriptsTheEngineRuns)
 {
-    struct Case {
-        const char* address;
-        bool script;
-    };
-    const Case cases[] = {
-        {"javascript:alert(1)", true},
-        {"JavaScript:alert(1)", true},
+    expectScriptAddresses(scriptsEverywhere);
+    const ScriptCase cases[] = {
         {" \tjava\nscript:x", true},
         {"vbscript:MsgBox(1)", true},
         {"VBScript:x", true},
@@ -67,10 +48,8 @@ TEST(ScriptAddress, IsKnownForBothScriptsTheEngineRuns)
         {"vbscript", false},
         {"http://example.com/vbscript:x", false},
         {"C:\\vbscript:x.html", false},
-        {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(isScriptAddress(utf8(c.address)), c.script) << c.address;
+    expectScriptAddresses(cases);
 }
 
 TEST(LoadFailures, EachNavigateErrorHasItsPageAndTheServersOwnAnswerHasNone)
