@@ -1,11 +1,7 @@
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/panel.h>
 #include <wx/webview.h>
 // After the toolkit's, which has the system's headers in its own order.
 #include <windows.h>
@@ -13,7 +9,7 @@
 #include "browser/BrowserPane.h"
 #include "browser/EngineFeaturesWindows.h"
 #include "tests/windows/WindowEvents.h"
-#include "tests/windows/browser/ActiveLoop.h"
+#include "tests/windows/browser/PaneInShownFrame.h"
 
 namespace parlune::test {
 namespace {
@@ -29,35 +25,29 @@ std::wstring programName()
     return whole.substr(whole.find_last_of(L'\\') + 1);
 }
 
+// Leaves the key as Windows has it, where the toolkit would keep a mode it
+// were asked for, and without a value an older build of the tests left in
+// this Wine prefix.
+void forgetKeptEngineMode()
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, emulationKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+        RegDeleteValueW(key, programName().c_str());
+        RegCloseKey(key);
+    }
+}
+
 // The pane in a frame of its own, with what the engine asks to open as the
 // pane's parent sees it, after the pane has had its say.
-class LockedDownPane : public testing::Test {
+class LockedDownPane : public PaneInShownFrame {
 protected:
     LockedDownPane()
+        : PaneInShownFrame(forgetKeptEngineMode)
     {
-        // The key as Windows has it, where the toolkit would keep a mode it
-        // were asked for, and without a value an older build of the tests
-        // left in this Wine prefix.
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, emulationKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                            nullptr) == ERROR_SUCCESS) {
-            RegDeleteValueW(key, programName().c_str());
-            RegCloseKey(key);
-        }
-        frame_ = new wxFrame(nullptr, wxID_ANY, "Parlune", wxDefaultPosition, wxSize(640, 480));
-        auto* panel = new wxPanel(frame_);
-        pane_ = std::make_unique<BrowserPane>(panel, wxPoint(16, 104), wxSize(401, 209));
-        panel->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
+        panel_->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
             asked_.push_back({event.GetURL(), event.IsAllowed()});
         });
-        frame_->Show();
-    }
-
-    ~LockedDownPane() override
-    {
-        pane_.reset();
-        frame_->Destroy();
-        wxTheApp->ProcessPendingEvents();
     }
 
     struct Asked {
@@ -95,9 +85,6 @@ protected:
         return event.IsAllowed();
     }
 
-    ActiveLoop loop_;
-    wxFrame* frame_;
-    std::unique_ptr<BrowserPane> pane_;
     std::vector<Asked> asked_;
 };
 

@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "browser/BrowserPane.h"
 #include "tests/windows/WindowEvents.h"
 #include "tests/windows/browser/ActiveLoop.h"
+#include "tests/windows/browser/PaneInShownFrame.h"
 
 namespace parlune::test {
 namespace {
@@ -22,25 +22,16 @@ bool isOwnPage(const wxString& address)
     return address.StartsWith("parlune:page-");
 }
 
-// The pane where the window has it, in a frame of its own.
-class PaneInFrame : public testing::Test {
+// The pane where the window has it, with every address the engine is asked
+// to load.
+class PaneInFrame : public PaneInShownFrame {
 protected:
     PaneInFrame()
-        : frame_(new wxFrame(nullptr, wxID_ANY, "Parlune", wxDefaultPosition, wxSize(640, 480)))
-        , pane_(std::make_unique<BrowserPane>(new wxPanel(frame_), wxPoint(16, 104), wxSize(401, 209)))
     {
         pane_->view().Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
             asked_.push_back(event.GetURL());
             event.Skip();
         });
-        frame_->Show();
-    }
-
-    ~PaneInFrame() override
-    {
-        pane_.reset();
-        frame_->Destroy();
-        wxTheApp->ProcessPendingEvents();
     }
 
     // What the engine is asked to load for an address, up to the first page
@@ -62,9 +53,6 @@ protected:
         return {asked_.begin() + static_cast<std::ptrdiff_t>(before), asked_.end()};
     }
 
-    ActiveLoop loop_;
-    wxFrame* frame_;
-    std::unique_ptr<BrowserPane> pane_;
     std::vector<wxString> asked_;
 };
 
