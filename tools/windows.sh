@@ -231,13 +231,15 @@ fi
 [ -z "$fetch" ] || rm -rf "$fetch"
 flock -u 9
 
-# 4. The tree, built and tested.
+# 4. The tree, built and tested. The Windows build has no manual pages, so
+# it does not need scdoc, which the tests would otherwise ask for.
 say "building build-windows with $jobs jobs"
 since=$SECONDS
 cmake -S "$root" -B "$build" --no-warn-unused-cli \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/WindowsToolchain.cmake" \
   -DPARLUNE_WINDOWS_PREFIX="$prefix/prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPARLUNE_BUILD_TESTS=ON >>"$log" 2>&1 || failed "configuring build-windows"
+  -DPARLUNE_BUILD_TESTS=ON -DPARLUNE_BUILD_MAN=OFF >>"$log" 2>&1 ||
+  failed "configuring build-windows"
 with_progress building "$log" logged cmake --build "$build" -j "$jobs" ||
   failed "building build-windows"
 say "built build-windows in $(took $since)"
