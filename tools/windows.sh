@@ -99,6 +99,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   say "installed the packages in $(took $since)"
 fi
 
+# Wine takes the Unix locale for the ANSI code page and for the bytes of
+# file names; in one Debian has not generated (it generates only those named
+# in /etc/locale.gen) Japanese names cannot be made at all.
+absent=()
+for name in ja_JP.UTF-8 en_US.UTF-8; do
+  locale -a 2>/dev/null | grep -qixF "${name/UTF-8/utf8}" || absent+=("$name")
+done
+if [ ${#absent[@]} -gt 0 ]; then
+  [ "$(id -u)" -eq 0 ] || { echo "windows: generating ${absent[*]} needs root" >&2; exit 1; }
+  for name in "${absent[@]}"; do
+    if grep -qE "^# *$name UTF-8\$" /etc/locale.gen 2>/dev/null; then
+      sed -i -E "s/^# *($name UTF-8)\$/\1/" /etc/locale.gen
+    elif ! grep -qxF "$name UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$name UTF-8" >>/etc/locale.gen
+    fi
+  done
+  locale-gen >>"$log" 2>&1 || failed "locale-gen"
+  say "generated the locales ${absent[*]}"
+fi
+
 # 2. Which versions of the sources: the newest Debian has, or, where that
 # one cannot be fetched (the security pool is not always reachable), the one
 # in Debian's main pool.
