@@ -19,18 +19,11 @@ struct HolderNote {
 // The folder's identity, the same whichever name it is opened by.
 std::optional<std::wstring> registerName(const std::filesystem::path& folder)
 {
-    const FileHandle opened(::CreateFileW(folder.empty() ? L"." : folder.c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION info {};
-    if (!opened || !::GetFileInformationByHandle(opened.get(), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return std::nullopt;
+    const std::optional<FileStatus> status = statusOf(folder.empty() ? std::filesystem::path(".") : folder);
+    if (!status || status->kind != FileKind::directory) return std::nullopt;
     wchar_t name[96];
-    std::swprintf(name, std::size(name), L"Local\\parlune-register-%08lx-%08lx%08lx",
-                  static_cast<unsigned long>(info.dwVolumeSerialNumber),
-                  static_cast<unsigned long>(info.nFileIndexHigh),
-                  static_cast<unsigned long>(info.nFileIndexLow));
+    std::swprintf(name, std::size(name), L"Local\\parlune-register-%08lx-%016llx",
+                  static_cast<unsigned long>(status->volume), static_cast<unsigned long long>(status->index));
     return name;
 }
 
