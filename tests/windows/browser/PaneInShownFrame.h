@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <gtest/gtest.h>
+#include <wx/string.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -11,6 +12,13 @@
 #include "tests/windows/browser/ActiveLoop.h"
 
 namespace parlune::test {
+
+// Whether the engine is asked for a page of the pane's own, a refusal or a
+// failure, rather than for an address it was given.
+inline bool isOwnPage(const wxString& address)
+{
+    return address.StartsWith("parlune:page-");
+}
 
 // The pane where the window has it, in a frame of its own. The frame is shown
 // in SetUp, so that a fixture's constructor can bind what it watches before

@@ -64,13 +64,13 @@ protected:
         pane_->navigate(address);
         const bool settled = waitUntil([&] {
             for (std::size_t i = before; i < asked_.size(); ++i) {
-                if (asked_[i].address.StartsWith("parlune:page-"))
+                if (isOwnPage(asked_[i].address))
                     return pane_->view().GetCurrentURL() == asked_[i].address;
             }
             return false;
         });
         EXPECT_TRUE(settled) << "no page of the pane's own after " << address;
-        return asked_.size() > before && !asked_[before].address.StartsWith("parlune:page-") &&
+        return asked_.size() > before && !isOwnPage(asked_[before].address) &&
                asked_[before].allowed;
     }
 

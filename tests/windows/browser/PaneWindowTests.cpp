@@ -17,11 +17,6 @@
 namespace parlune::test {
 namespace {
 
-bool isOwnPage(const wxString& address)
-{
-    return address.StartsWith("parlune:page-");
-}
-
 // The pane where the window has it, with every address the engine is asked
 // to load.
 class PaneInFrame : public PaneInShownFrame {
