@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/msw/wrapwin.h>
 
@@ -18,6 +19,14 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+void press(wxButton& button)
+{
+    ASSERT_TRUE(button.IsEnabled()) << "pressed a disabled button: " << button.GetLabel();
+    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
+    event.SetEventObject(&button);
+    button.HandleWindowEvent(event);
 }
 
 // The messages the system gives the window under the pointer for a click,

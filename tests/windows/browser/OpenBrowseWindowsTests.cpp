@@ -15,15 +15,6 @@
 namespace parlune::test {
 namespace {
 
-// A press as the user makes it: only an enabled button can be pressed.
-void press(wxButton& button)
-{
-    ASSERT_TRUE(button.IsEnabled()) << "pressed a disabled button: " << button.GetLabel();
-    wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-    event.SetEventObject(&button);
-    button.HandleWindowEvent(event);
-}
-
 // Clicks the last row of a list, as the user selects the address to open.
 void clickLastRow(ListBox& list)
 {
