@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "datafiles/listfile/LongPathWindows.h"
+
 namespace parlune {
 namespace {
 
@@ -63,11 +65,7 @@ BackupFolder BackupFolder::forUser()
 
 std::string backupFolderName(const fs::path& directory)
 {
-    std::string path = utf8Of(directory);
-    if (path.starts_with("\\\\?\\UNC\\"))
-        path = "\\\\" + path.substr(8);
-    else if (path.starts_with("\\\\?\\"))
-        path = path.substr(4);
+    const std::string path = utf8Of(withoutLongPrefix(directory.native()));
     if (path.empty()) return "-";
 
     constexpr std::string_view forbidden = "-%<>:\"|?*";

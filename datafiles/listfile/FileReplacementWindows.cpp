@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "datafiles/listfile/LongPathWindows.h"
+
 namespace parlune {
 namespace {
 
@@ -33,14 +35,6 @@ bool setAttributes(HANDLE file, DWORD attributes)
     FILE_BASIC_INFO info {};
     info.FileAttributes = attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
     return ::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info);
-}
-
-// "\\?\C:\x" as "C:\x", "\\?\UNC\server\share" as "\\server\share".
-fs::path withoutLongPrefix(std::wstring path)
-{
-    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
-    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-    return path;
 }
 
 }  // namespace
