@@ -14,7 +14,7 @@
 #include "cli/FileUrl.h"
 #include "cli/LocalPath.h"
 #include "cli/Messages.h"
-#include "cli/PathText.h"
+#include "datafiles/listfile/FileHandle.h"
 
 namespace parlune {
 namespace {
@@ -40,7 +40,7 @@ CheckResult checkLocal(std::string_view address)
         return result;
     }
     std::error_code error;
-    [[maybe_unused]] const auto status = std::filesystem::status(pathOf(path), error);
+    [[maybe_unused]] const auto status = std::filesystem::status(pathOfUtf8(path), error);
     if (error) {
         result.broken = true;
         result.reason = error == std::errc::no_such_file_or_directory

@@ -3,11 +3,11 @@
 #include "cli/DateFormat.h"
 #include "cli/ErrorText.h"
 #include "cli/Messages.h"
-#include "cli/PathText.h"
 #include "cli/Register.h"
 #include "cli/TerminalText.h"
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/DateText.h"
+#include "datafiles/listfile/FileHandle.h"
 
 namespace parlune {
 
@@ -22,7 +22,7 @@ int runExport(const Options& options, std::FILE* out, std::FILE* err)
     if (!options.file) {
         writeAll(out, shownOn(out, html), tr("standard output"));
     } else if (const std::error_code error = replaceFile(*options.file, html)) {
-        throw RegisterError(format(tr("cannot write %s: %s"), textOf(*options.file).c_str(),
+        throw RegisterError(format(tr("cannot write %s: %s"), utf8Of(*options.file).c_str(),
                                    errorText(error).c_str()));
     }
     return exitDone;

@@ -8,10 +8,10 @@
 #include "cli/Commands.h"
 #include "cli/DateFormat.h"
 #include "cli/Messages.h"
-#include "cli/PathText.h"
 #include "cli/Register.h"
 #include "datafiles/listfile/DataFile.h"
 #include "datafiles/listfile/DateText.h"
+#include "datafiles/listfile/FileHandle.h"
 
 namespace parlune {
 namespace {
@@ -30,14 +30,14 @@ int runImport(const Options& options, std::FILE* out, std::FILE* err)
     const FileRead read = readWholeFile(file);
     if (!read.opened || !read.complete) {
         const int cause = errno;
-        throw RegisterError(format(tr("cannot read %s: %s"), textOf(file).c_str(),
+        throw RegisterError(format(tr("cannot read %s: %s"), utf8Of(file).c_str(),
                                    cause != 0 ? std::strerror(cause) : tr("not a regular file")));
     }
     std::string converted;
     const auto bookmarkFile = parseBookmarkFile(bookmarkFileText(read.bytes(), converted));
     if (!bookmarkFile)
         throw RegisterError(format(tr("%s is not a bookmark file (no bookmark list in it); "
-                                      "nothing was changed"), textOf(file).c_str()));
+                                      "nothing was changed"), utf8Of(file).c_str()));
 
     RegisterFolder folder(options.folder, BackupFolder::forUser());
     folder.lock();

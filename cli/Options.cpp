@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/Messages.h"
-#include "cli/PathText.h"
+#include "datafiles/listfile/FileHandle.h"
 
 namespace parlune {
 namespace {
@@ -150,7 +150,7 @@ void setOption(CommandLine& line, Option option, std::optional<std::string_view>
     case Option::version: line.version = true; break;
     case Option::dir:
         if (value->empty()) fail(tr("--dir needs a folder"));
-        options.folder = pathOf(*value);
+        options.folder = pathOfUtf8(*value);
         break;
     case Option::tsv:
     case Option::json: {
@@ -197,7 +197,7 @@ Options finish(CommandLine line)
     if (operands.size() > mostOperands)
         fail(format(tr("unexpected argument \"%.*s\""), static_cast<int>(operands.back().size()),
                     operands.back().data()));
-    if (!operands.empty()) options.file = pathOf(operands.front());
+    if (!operands.empty()) options.file = pathOfUtf8(operands.front());
     return options;
 }
 

@@ -8,8 +8,8 @@
 
 #include "cli/ErrorText.h"
 #include "cli/Messages.h"
-#include "cli/PathText.h"
 #include "datafiles/listfile/DataFile.h"
+#include "datafiles/listfile/FileHandle.h"
 #include "datafiles/listfile/ListFile.h"
 #include "datafiles/listfile/NarrowCodePage.h"
 #include "datafiles/listfile/SaveListFile.h"
@@ -66,7 +66,7 @@ Register RegisterFolder::load()
 {
     std::error_code error;
     if (!std::filesystem::is_directory(folder_, error))
-        throw RegisterError(format(tr("%s is not a folder"), textOf(folder_).c_str()));
+        throw RegisterError(format(tr("%s is not a folder"), utf8Of(folder_).c_str()));
 
     const NarrowCodePage codePage = systemCodePage();
     Register lists;
@@ -85,7 +85,7 @@ Register RegisterFolder::load()
                 ? std::string(tr("it is not a regular file or could not be read whole"))
                 : std::string(std::strerror(cause));
             throw RegisterError(
-                format(tr("cannot read %s: %s"), textOf(path).c_str(), reason.c_str()));
+                format(tr("cannot read %s: %s"), utf8Of(path).c_str(), reason.c_str()));
         }
         lists.*dataFiles[i].list = decodeList(read.bytes(), codePage);
         state.existed = true;
@@ -132,10 +132,10 @@ void RegisterFolder::save(const Register& lists)
     const SavedList& failed = saved.back();
     const std::string reason = failed.backupFailed
         ? format(tr("the old version could not be kept in %s: %s"),
-                 textOf(backups_.root()).c_str(), errorText(failed.error).c_str())
+                 utf8Of(backups_.root()).c_str(), errorText(failed.error).c_str())
         : errorText(failed.error);
     throw RegisterError(format(tr("cannot write %s: %s; nothing was changed"),
-                               textOf(paths[saved.size() - 1]).c_str(), reason.c_str()));
+                               utf8Of(paths[saved.size() - 1]).c_str(), reason.c_str()));
 }
 
 void RegisterFolder::lock()
@@ -150,7 +150,7 @@ void RegisterFolder::lock()
     }
     throw RegisterError(format(tr("cannot change the register in %s: %s is saving it; nothing was "
                                   "changed, try again in a moment"),
-                               textOf(folder_).c_str(), other.c_str()));
+                               utf8Of(folder_).c_str(), other.c_str()));
 }
 
 std::string outOfStepWarning(const Register& lists)

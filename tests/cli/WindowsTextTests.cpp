@@ -11,7 +11,7 @@
 #include "cli/FileUrl.h"
 #include "cli/LocalPath.h"
 #include "cli/Messages.h"
-#include "cli/PathText.h"
+#include "datafiles/listfile/FileHandle.h"
 
 namespace parlune {
 namespace {
@@ -64,9 +64,9 @@ TEST(WindowsPaths, FileUrlsOfDrivesGoBothWaysAndSharesNameNoFileHere)
 TEST(WindowsPaths, PathsKeepCharactersOutsideTheAnsiCodePage)
 {
     const std::string name = "C:\\레지스터\\日本\\wendle.data";
-    const std::filesystem::path path = pathOf(name);
+    const std::filesystem::path path = pathOfUtf8(name);
     EXPECT_EQ(path.wstring(), L"C:\\\uB808\uC9C0\uC2A4\uD130\\\u65E5\u672C\\wendle.data");
-    EXPECT_EQ(textOf(path), name);
+    EXPECT_EQ(utf8Of(path), name);
 }
 
 // The tests run in Japanese: the system's message comes in CP932 from
