@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <string>
 
+#include "cli/WideTextWindows.h"
+
 namespace parlune {
 namespace {
 
@@ -19,17 +21,6 @@ HANDLE consoleOf(std::FILE* out)
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !::GetConsoleMode(handle, &mode)) return nullptr;
     return handle;
-}
-
-std::wstring wideOf(std::string_view utf8)
-{
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    // Bytes that are not UTF-8 become U+FFFD rather than failing the line.
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
 }
 
 }  // namespace
@@ -50,7 +41,7 @@ bool writeText(std::FILE* out, std::string_view utf8)
                std::fflush(out) == 0;
     // What the C library still holds goes first, in its order.
     if (std::fflush(out) != 0) return false;
-    const std::wstring wide = wideOf(utf8);
+    const std::wstring wide = wideOfUtf8(utf8);
     std::size_t written = 0;
     while (written < wide.size()) {
         // The console takes a limited amount at a time.

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "cli/WideTextWindows.h"
+
 namespace parlune {
 namespace {
 
@@ -26,12 +28,7 @@ std::string errorText(const std::error_code& error)
     std::wstring_view wide(text, length);
     while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
         wide.remove_suffix(1);
-    const int size = static_cast<int>(wide.size());
-    const int bytes =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(bytes), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), bytes, nullptr, nullptr);
-    return utf8;
+    return utf8OfWide(wide);
 }
 
 }  // namespace parlune
