@@ -21,7 +21,6 @@ const wxColour captionGrey(224, 224, 224);
 // A maximised window would only show empty green: the layout is fixed.
 constexpr long windowStyle = wxDEFAULT_FRAME_STYLE & ~wxMAXIMIZE_BOX;
 
-//                                 caption                                left   top width height
 // Load and Open are placed within the frame; labels take their caption's
 // size. Captions are UTF-8.
 struct ControlPlace {
