@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-wxString utf8(const char* text)
-{
-    return wxString::FromUTF8(text);
-}
-
 // A register from a Japanese Windows, in CP932: 表 and ソ end in 0x5C, the
 // byte of a backslash.
 const std::string cp932Addresses =
@@ -93,20 +88,6 @@ protected:
         write("wendle.data", cp932Addresses);
         write("wendle2.data", cp932Dates);
         write("wendle3.data", cp932Titles);
-    }
-
-    // A press as the user makes it: only an enabled button can be pressed.
-    static void press(wxButton& button)
-    {
-        ASSERT_TRUE(button.IsEnabled()) << "pressed a disabled button: " << button.GetLabel();
-        wxCommandEvent event(wxEVT_BUTTON, button.GetId());
-        event.SetEventObject(&button);
-        button.HandleWindowEvent(event);
-    }
-
-    static std::vector<std::string> itemsOf(const ListBox& list)
-    {
-        return {list.items().begin(), list.items().end()};
     }
 
     fs::path previous_;
